@@ -5,10 +5,10 @@ points 1702 and 1705 nm, then 5 nm steps from 1710 to 4000 nm.  Every
 extraterrestrial spectrum and every gas file of data/ is written on it.
 
 The integration interval of a grid point is bounded by the midpoints to
-its neighbours (the two end points get a symmetric interval); its width is
-the integration weight the model applies to that point (0.5 nm below
-400 nm, 0.75 at 400, 1 to 1699, 1.75 at 1700, 2.5 at 1702, 3.75 at 1705,
-5 above).
+its neighbours, except around the irregular points 1700, 1702 and 1705 nm
+(see bin_edges_nm); its width is the integration weight the model applies
+to that point (0.5 nm below 400 nm, 0.75 at 400, 1 to 1699, 1.75 at 1700,
+2.5 at 1702, 3.75 at 1705, 5 above).
 """
 import numpy as np
 
@@ -28,12 +28,19 @@ def wavelengths_nm():
 
 
 def bin_edges_nm():
-    """Edges of the integration interval of every grid point (2003 values)."""
+    """Edges of the integration interval of every grid point (2003 values).
+
+    The widths equal the model's integration weights, so a weighted grid sum
+    of bin means reproduces the source's integral over the covered span.
+    The irregular points 1700, 1702 and 1705 nm get 1.75, 2.5 and 3.75 nm.
+    """
     lam = wavelengths_nm()
-    mid = 0.5 * (lam[1:] + lam[:-1])
-    first = lam[0] - (mid[0] - lam[0])
-    last = lam[-1] + (lam[-1] - mid[-1])
-    return np.concatenate(([first], mid, [last]))
+    edges = np.concatenate(([lam[0] - 0.25], 0.5 * (lam[1:] + lam[:-1]), [lam[-1] + 2.5]))
+    i1700 = int(np.where(lam == 1700.0)[0][0])
+    edges[i1700 + 1] = 1701.25   # between 1700 and 1702
+    edges[i1700 + 2] = 1703.75   # between 1702 and 1705
+    edges[i1700 + 3] = 1707.5    # between 1705 and 1710
+    return edges
 
 
 def bin_widths_nm():
