@@ -1,0 +1,424 @@
+#include "io/free_format_reader.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "io/io_failure.hpp"
+
+namespace telvan {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool endsUnquotedValue(char c) { return isBlank(c) || c == ',' || c == '/'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as written in a deck: optional sign, digits with an optional
+// decimal point (at least one digit), an optional exponent introduced by
+// E or D in either case or by a sign alone.  The magnitude is rewritten in
+// the form std::from_chars accepts.
+struct NumberText {
+    bool negative = false;
+    char magnitude[96];
+    std::size_t length = 0;
+};
+
+enum class NumberSyntax { Ok, Invalid, TooManyDigits };
+
+NumberSyntax scanNumber(std::string_view text, NumberText& out) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        out.negative = text[i] == '-';
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool point = false;
+    auto put = [&](char c) {
+        if (out.length + 1 >= sizeof(out.magnitude)) return false;
+        out.magnitude[out.length++] = c;
+        return true;
+    };
+    while (i < n && (isDigit(text[i]) || (text[i] == '.' && !point))) {
+        if (text[i] == '.') point = true; else ++digits;
+        if (digits > 30) return NumberSyntax::TooManyDigits;
+        put(text[i]);
+        ++i;
+    }
+    if (digits == 0) return NumberSyntax::Invalid;
+    if (i < n) {
+        const char c = text[i];
+        const bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd';
+        const bool sign = c == '+' || c == '-';
+        if (!letter && !sign) return NumberSyntax::Invalid;
+        if (letter) ++i;
+        if (!put('e')) return NumberSyntax::Invalid;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            if (text[i] == '-' && !put('-')) return NumberSyntax::Invalid;
+            ++i;
+        }
+        std::size_t expDigits = 0;
+        while (i < n && isDigit(text[i])) {
+            if (!put(text[i])) return NumberSyntax::Invalid;
+            ++expDigits;
+            ++i;
+        }
+        if (expDigits == 0) return NumberSyntax::Invalid;
+    }
+    if (i != n) return NumberSyntax::Invalid;
+    out.magnitude[out.length] = '\0';
+    return NumberSyntax::Ok;
+}
+
+// Magnitude conversion.  Returns false when the value overflows the type;
+// values below the smallest denormal become zero.
+template <typename Real>
+bool convertMagnitude(const NumberText& t, Real& value) {
+    const char* first = t.magnitude;
+    const char* last = t.magnitude + t.length;
+    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec == std::errc() && ptr == last) return std::isfinite(value);
+    if (ec == std::errc::result_out_of_range) {
+        // Decide between underflow and overflow with a wider conversion.
+        errno = 0;
+        const long double wide = std::strtold(t.magnitude, nullptr);
+        if (!std::isfinite(wide)) return false;
+        if (wide >= static_cast<long double>(std::numeric_limits<Real>::max())) return false;
+        value = static_cast<Real>(wide);
+        return std::isfinite(value);
+    }
+    return false;
+}
+
+}  // namespace
+
+void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::string_view value) const {
+    std::string message = "\"";
+    message += file_->name();
+    message += "\", line ";
+    message += std::to_string(line0 + 1);
+    message += ": ";
+    message += what;
+    if (!value.empty() || what.find("value") != std::string_view::npos) {
+        message += " \"";
+        message += value;
+        message += "\"";
+    }
+    throw InputOutputFailure(message);
+}
+
+std::string_view FreeFormatReader::scanQuoted(char mark) {
+    quotedBuffer_.clear();
+    for (;;) {
+        if (line_ >= file_->lineCount()) return {};  // caller sees atEnd()
+        const std::string_view text = file_->line(line_);
+        if (column_ >= text.size()) {
+            // A line end inside a quoted text contributes no character.
+            ++line_;
+            column_ = 0;
+            continue;
+        }
+        const char c = text[column_];
+        if (c == mark) {
+            if (column_ + 1 < text.size() && text[column_ + 1] == mark) {
+                quotedBuffer_.push_back(mark);
+                column_ += 2;
+                continue;
+            }
+            ++column_;
+            tokenEndLine_ = line_;
+            return quotedBuffer_;
+        }
+        quotedBuffer_.push_back(c);
+        ++column_;
+    }
+}
+
+FreeFormatReader::Token FreeFormatReader::nextToken() {
+    for (;;) {
+        if (line_ >= file_->lineCount()) return {Token::Kind::End, false, {}, line_};
+        const std::string_view text = file_->line(line_);
+        while (column_ < text.size() && isBlank(text[column_])) ++column_;
+        if (column_ >= text.size()) {
+            ++line_;
+            column_ = 0;
+            continue;
+        }
+        const char c = text[column_];
+        const std::size_t startLine = line_;
+        if (c == ',') {
+            ++column_;
+            tokenEndLine_ = startLine;
+            if (separatorPending_) {
+                separatorPending_ = false;
+                continue;
+            }
+            return {Token::Kind::Null, false, {}, startLine};
+        }
+        if (c == '/') {
+            ++column_;
+            tokenEndLine_ = startLine;
+            return {Token::Kind::Slash, false, {}, startLine};
+        }
+        separatorPending_ = true;
+        if (c == '\'' || c == '"') {
+            ++column_;
+            const std::string_view value = scanQuoted(c);
+            if (line_ >= file_->lineCount()) return {Token::Kind::End, false, {}, startLine};
+            return {Token::Kind::Value, true, value, startLine};
+        }
+        const std::size_t begin = column_;
+        bool allDigits = true;
+        while (column_ < text.size() && !endsUnquotedValue(text[column_])) {
+            const char v = text[column_];
+            ++column_;
+            // "r*'quoted text'": the repeat factor ends the token here.
+            if (v == '*' && allDigits && column_ > begin + 1 && column_ < text.size() &&
+                (text[column_] == '\'' || text[column_] == '"')) {
+                break;
+            }
+            allDigits = allDigits && isDigit(v);
+        }
+        tokenEndLine_ = startLine;
+        return {Token::Kind::Value, false, text.substr(begin, column_ - begin), startLine};
+    }
+}
+
+void FreeFormatReader::assign(std::size_t index, const Destination& d, const Token& token) {
+    if (assignedFlags_ != nullptr) assignedFlags_[index] = 1;
+    switch (d.kind) {
+        case Destination::Kind::Text: {
+            char* out = static_cast<char*>(d.target);
+            const std::size_t n = token.text.size() < d.length ? token.text.size() : d.length;
+            std::memcpy(out, token.text.data(), n);
+            std::memset(out + n, ' ', d.length - n);
+            return;
+        }
+        case Destination::Kind::Whole:
+        case Destination::Kind::Single:
+        case Destination::Kind::Double:
+            break;
+    }
+    if (token.quoted) fail(token.line, "a text was found where a number is needed: value", token.text);
+    NumberText number;
+    switch (scanNumber(token.text, number)) {
+        case NumberSyntax::Ok:
+            break;
+        case NumberSyntax::TooManyDigits:
+            fail(token.line, "a number of more than 30 digits cannot be read: value", token.text);
+        case NumberSyntax::Invalid:
+            fail(token.line, "cannot be read as a number: value", token.text);
+    }
+    switch (d.kind) {
+        case Destination::Kind::Whole: {
+            double magnitude = 0;
+            if (!convertMagnitude(number, magnitude)) fail(token.line, "whole number out of range: value", token.text);
+            // A fraction given for a whole number is dropped (truncation toward zero).
+            double whole = std::trunc(number.negative ? -magnitude : magnitude);
+            if (whole < -2147483648.0 || whole > 2147483647.0) {
+                fail(token.line, "whole number out of range: value", token.text);
+            }
+            *static_cast<std::int32_t*>(d.target) = static_cast<std::int32_t>(whole);
+            return;
+        }
+        case Destination::Kind::Single: {
+            float magnitude = 0;
+            if (!convertMagnitude(number, magnitude)) fail(token.line, "real number out of range: value", token.text);
+            *static_cast<float*>(d.target) = number.negative ? -magnitude : magnitude;
+            return;
+        }
+        case Destination::Kind::Double: {
+            double magnitude = 0;
+            if (!convertMagnitude(number, magnitude)) fail(token.line, "real number out of range: value", token.text);
+            *static_cast<double*>(d.target) = number.negative ? -magnitude : magnitude;
+            return;
+        }
+        case Destination::Kind::Text:
+            return;
+    }
+}
+
+ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations) {
+    separatorPending_ = false;
+    lastRecordLine_ = line_ + 1;
+    bool firstToken = true;
+    tokenEndLine_ = line_;
+    std::size_t repeatLeft = 0;
+    bool repeatNull = false;
+    Token repeatToken{};
+
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const Destination& d = destinations[i];
+        if (repeatLeft > 0) {
+            --repeatLeft;
+            if (!repeatNull) assign(i, d, repeatToken);
+            continue;
+        }
+        Token t = nextToken();
+        if (firstToken && t.kind != Token::Kind::End) {
+            lastRecordLine_ = t.line + 1;
+            firstToken = false;
+        }
+        switch (t.kind) {
+            case Token::Kind::End:
+                return ReadStatus::EndOfFile;
+            case Token::Kind::Slash:
+                line_ = t.line + 1;
+                column_ = 0;
+                return ReadStatus::Ok;
+            case Token::Kind::Null:
+                continue;
+            case Token::Kind::Value:
+                break;
+        }
+        // Repeat factor r*v or r* (r a positive whole number without sign).
+        std::size_t k = 0;
+        while (!t.quoted && k < t.text.size() && isDigit(t.text[k])) ++k;
+        if (!t.quoted && k > 0 && k < t.text.size() && t.text[k] == '*') {
+            std::size_t r = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                r = r * 10 + static_cast<std::size_t>(t.text[j] - '0');
+                if (r > 1000000000) fail(t.line, "repeat factor out of range: value", t.text);
+            }
+            if (r == 0) fail(t.line, "a repeat factor must be positive: value", t.text);
+            std::string_view rest = t.text.substr(k + 1);
+            if (rest.empty()) {
+                // "r*" followed by a separator, or by a quoted text.
+                const std::string_view lineText = file_->line(t.line);
+                if (column_ < lineText.size() && (lineText[column_] == '\'' || lineText[column_] == '"')) {
+                    const char mark = lineText[column_];
+                    ++column_;
+                    repeatBuffer_ = std::string(scanQuoted(mark));
+                    if (line_ >= file_->lineCount()) return ReadStatus::EndOfFile;
+                    repeatToken = {Token::Kind::Value, true, repeatBuffer_, t.line};
+                    repeatNull = false;
+                } else {
+                    repeatNull = true;
+                }
+            } else {
+                repeatBuffer_ = std::string(rest);
+                repeatToken = {Token::Kind::Value, false, repeatBuffer_, t.line};
+                repeatNull = false;
+            }
+            repeatLeft = r - 1;
+            if (!repeatNull) assign(i, d, repeatToken);
+            continue;
+        }
+        assign(i, d, t);
+    }
+    line_ = tokenEndLine_ + 1;
+    column_ = 0;
+    return ReadStatus::Ok;
+}
+
+ReadStatus FreeFormatReader::read(std::span<const Destination> destinations) {
+    if (destinations.empty()) return ReadStatus::Ok;
+    if (!cacheEnabled_) return parseRead(destinations);
+
+    if (readOrdinal_ < cachedReads_.size()) {
+        const CachedRead& cached = cachedReads_[readOrdinal_];
+        bool sameShape = cached.valueCount == destinations.size();
+        for (std::size_t i = 0; sameShape && i < destinations.size(); ++i) {
+            sameShape = cachedValues_[cached.valueBegin + i].kind == destinations[i].kind;
+        }
+        if (sameShape) {
+            for (std::size_t i = 0; i < destinations.size(); ++i) {
+                const CachedValue& v = cachedValues_[cached.valueBegin + i];
+                if (v.isNull) continue;
+                const Destination& d = destinations[i];
+                switch (d.kind) {
+                    case Destination::Kind::Whole: *static_cast<std::int32_t*>(d.target) = v.whole; break;
+                    case Destination::Kind::Single: *static_cast<float*>(d.target) = v.single; break;
+                    case Destination::Kind::Double: *static_cast<double*>(d.target) = v.real; break;
+                    case Destination::Kind::Text: {
+                        char* out = static_cast<char*>(d.target);
+                        const std::size_t n = v.text.size() < d.length ? v.text.size() : d.length;
+                        std::memcpy(out, v.text.data(), n);
+                        std::memset(out + n, ' ', d.length - n);
+                        break;
+                    }
+                }
+            }
+            line_ = cached.lineAfter;
+            column_ = 0;
+            lastRecordLine_ = cached.recordLine;
+            ++readOrdinal_;
+            return cached.status;
+        }
+        // A read of another shape: forget the replay from here on.
+        const std::size_t keepValues = cached.valueBegin;
+        cachedReads_.resize(readOrdinal_);
+        cachedValues_.resize(keepValues);
+    }
+
+    // Parse from the text, noting which destinations received a value.  The
+    // destinations are probed through copies so that nulls are recognised.
+    struct Probe {
+        std::int32_t whole;
+        float single;
+        double real;
+        std::string text;
+    };
+    std::vector<Destination> probes(destinations.begin(), destinations.end());
+    std::vector<Probe> storage(destinations.size());
+    std::vector<unsigned char> assigned(destinations.size(), 0);
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        Probe& p = storage[i];
+        const Destination& d = destinations[i];
+        switch (d.kind) {
+            case Destination::Kind::Whole: p.whole = *static_cast<std::int32_t*>(d.target); probes[i].target = &p.whole; break;
+            case Destination::Kind::Single: p.single = *static_cast<float*>(d.target); probes[i].target = &p.single; break;
+            case Destination::Kind::Double: p.real = *static_cast<double*>(d.target); probes[i].target = &p.real; break;
+            case Destination::Kind::Text:
+                p.text.assign(static_cast<const char*>(d.target), d.length);
+                probes[i].target = p.text.data();
+                break;
+        }
+    }
+    assignedFlags_ = assigned.data();
+    ReadStatus status;
+    try {
+        status = parseRead(probes);
+    } catch (...) {
+        assignedFlags_ = nullptr;
+        throw;
+    }
+    assignedFlags_ = nullptr;
+
+    CachedRead entry{status, cachedValues_.size(), destinations.size(), line_, lastRecordLine_};
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const Destination& d = destinations[i];
+        const Probe& p = storage[i];
+        CachedValue v{assigned[i] == 0, d.kind, 0, 0.0f, 0.0, {}};
+        switch (d.kind) {
+            case Destination::Kind::Whole: v.whole = p.whole; *static_cast<std::int32_t*>(d.target) = p.whole; break;
+            case Destination::Kind::Single: v.single = p.single; *static_cast<float*>(d.target) = p.single; break;
+            case Destination::Kind::Double: v.real = p.real; *static_cast<double*>(d.target) = p.real; break;
+            case Destination::Kind::Text:
+                v.text = p.text;
+                std::memcpy(d.target, p.text.data(), d.length);
+                break;
+        }
+        cachedValues_.push_back(std::move(v));
+    }
+    cachedReads_.push_back(entry);
+    ++readOrdinal_;
+    return status;
+}
+
+ReadStatus FreeFormatReader::skipHeader() {
+    FixedText<48> scratch;
+    return readFields(scratch);
+}
+
+void FreeFormatReader::rewind() {
+    line_ = 0;
+    column_ = 0;
+    readOrdinal_ = 0;
+}
+
+}  // namespace telvan

@@ -1,0 +1,118 @@
+// List-directed ("free-format") reading of decks and data files.
+//
+// A read takes an ordered list of destinations (whole numbers, reals,
+// fixed-length texts) and fills them from values separated by blanks,
+// commas or line ends.  Every read starts at the beginning of a new line
+// and discards what is left of its last line, so comments may follow the
+// values of a card.  Null values (two commas, a leading comma, r*) leave a
+// destination unchanged; a slash ends the read; r*v repeats a value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/fixed_text.hpp"
+#include "io/text_file.hpp"
+
+namespace telvan {
+
+// One destination of a read.
+struct Destination {
+    enum class Kind : std::uint8_t { Whole, Single, Double, Text };
+    Kind kind;
+    void* target;
+    std::size_t length;  // text fields only
+
+    static Destination of(std::int32_t& v) { return {Kind::Whole, &v, 0}; }
+    static Destination of(float& v) { return {Kind::Single, &v, 0}; }
+    static Destination of(double& v) { return {Kind::Double, &v, 0}; }
+    template <std::size_t N>
+    static Destination of(FixedText<N>& v) { return {Kind::Text, v.data(), N}; }
+};
+
+enum class ReadStatus { Ok, EndOfFile };
+
+class FreeFormatReader {
+public:
+    // The reader keeps a reference to `file`, which must outlive it.
+    explicit FreeFormatReader(const TextFile& file) : file_(&file) {}
+
+    // One free-format read.  Malformed values throw InputOutputFailure with
+    // a message naming the file, the line and the value.
+    ReadStatus read(std::span<const Destination> destinations);
+
+    template <typename... Fields>
+    ReadStatus readFields(Fields&... fields) {
+        const Destination list[] = {Destination::of(fields)...};
+        return read(list);
+    }
+
+    // Consumes the header line of a data file: one read of a text value into
+    // a 48-character scratch field.
+    ReadStatus skipHeader();
+
+    // Back to the first line of the file.  With caching on, the reads after
+    // a rewind replay the values parsed at the first pass instead of
+    // parsing the text again; a read that has not been reached before is
+    // parsed (and its errors reported) when it is first reached.
+    void rewind();
+    void enableReplayCache() { cacheEnabled_ = true; }
+
+    const TextFile& file() const { return *file_; }
+    std::string_view fileName() const { return file_->name(); }
+    // 1-based number of the line the next read starts on.
+    std::size_t nextLineNumber() const { return line_ + 1; }
+    // 1-based number of the line where the last read took its first value.
+    std::size_t lastRecordLine() const { return lastRecordLine_; }
+    bool atEnd() const { return line_ >= file_->lineCount(); }
+
+private:
+    struct Token {
+        enum class Kind { Value, Null, Slash, End } kind;
+        bool quoted = false;
+        std::string_view text;  // value text (quoted texts point into quotedBuffer_)
+        std::size_t line = 0;   // 0-based line where the token starts
+    };
+
+    ReadStatus parseRead(std::span<const Destination> destinations);
+    Token nextToken();
+    std::string_view scanQuoted(char mark);
+    void assign(std::size_t index, const Destination& d, const Token& token);
+    [[noreturn]] void fail(std::size_t line0, std::string_view what, std::string_view value) const;
+
+    const TextFile* file_;
+    std::size_t line_ = 0;    // 0-based line of the cursor
+    std::size_t column_ = 0;  // column of the cursor within that line
+    std::size_t lastRecordLine_ = 0;
+    bool separatorPending_ = false;  // a value was read whose separator comma may follow
+    std::size_t tokenEndLine_ = 0;
+    std::string quotedBuffer_;
+    std::string repeatBuffer_;
+    unsigned char* assignedFlags_ = nullptr;  // set while a cached read is parsed
+
+    // Replay cache: what each read since the rewind produced.
+    struct CachedValue {
+        bool isNull;
+        Destination::Kind kind;
+        std::int32_t whole;
+        float single;
+        double real;
+        std::string text;
+    };
+    struct CachedRead {
+        ReadStatus status;
+        std::size_t valueBegin, valueCount;
+        std::size_t lineAfter;
+        std::size_t recordLine;
+    };
+    bool cacheEnabled_ = false;
+    std::size_t readOrdinal_ = 0;
+    std::vector<CachedRead> cachedReads_;
+    std::vector<CachedValue> cachedValues_;
+};
+
+}  // namespace telvan

@@ -1,0 +1,45 @@
+// Output files of a run (report, spreadsheet, scan file).  They are always
+// created new: the creation is exclusive, so an existing file is never
+// touched, even one that appears between a check and the creation.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "io/record_writer.hpp"
+
+namespace telvan {
+
+class OutputFile : public RecordSink {
+public:
+    OutputFile() : RecordSink("\r\n") {}
+    ~OutputFile() override;
+
+    // Creates the file; an existing file (or any failure) is an input/output
+    // failure naming `name`.
+    void create(const std::filesystem::path& path, std::string name);
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& name() const { return name_; }
+
+    void written() override;
+    // Writes what is buffered; a failure names the file.
+    void flush();
+    void close();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string name_;
+};
+
+// The console of the interactive build.
+class ConsoleSink : public RecordSink {
+public:
+    explicit ConsoleSink(std::FILE* stream) : RecordSink("\n"), stream_(stream) {}
+    void written() override;
+
+private:
+    std::FILE* stream_;
+};
+
+}  // namespace telvan

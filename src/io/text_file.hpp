@@ -1,0 +1,41 @@
+// A text file held in memory and split into lines.  Lines end at a line
+// feed, a carriage return, or a carriage return followed by a line feed;
+// the terminators are not part of the line text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace telvan {
+
+class TextFile {
+public:
+    TextFile() = default;
+    TextFile(std::string name, std::string content);
+
+    // Reads the whole file; a file that does not exist or cannot be read is
+    // an input failure naming `name`.
+    static TextFile load(const std::filesystem::path& path, std::string name);
+
+    std::string_view name() const { return name_; }
+    std::size_t lineCount() const { return lines_.size(); }
+    std::string_view line(std::size_t index) const {
+        const Span& s = lines_[index];
+        return std::string_view(content_).substr(s.begin, s.end - s.begin);
+    }
+
+private:
+    struct Span {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::string name_;
+    std::string content_;
+    std::vector<Span> lines_;
+};
+
+}  // namespace telvan

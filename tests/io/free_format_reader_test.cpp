@@ -1,0 +1,206 @@
+#include "io/free_format_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "io/io_failure.hpp"
+
+namespace telvan {
+namespace {
+
+TEST(FreeFormatReader, ValuesMayStandAnywhereAndCommentsFollowThem) {
+    TextFile f("deck", "  1013.25   card 2a: pressure\n\n  3 4\n5\n");
+    FreeFormatReader r(f);
+    float p = 0;
+    ASSERT_EQ(r.readFields(p), ReadStatus::Ok);
+    EXPECT_FLOAT_EQ(p, 1013.25f);
+    // A card of three values on two lines after a blank line: one read.
+    std::int32_t a = 0, b = 0, c = 0;
+    ASSERT_EQ(r.readFields(a, b, c), ReadStatus::Ok);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 4);
+    EXPECT_EQ(c, 5);
+    EXPECT_EQ(r.readFields(a), ReadStatus::EndOfFile);
+}
+
+TEST(FreeFormatReader, NullValuesSlashAndRepeatFactors) {
+    struct Case {
+        const char* text;
+        float expected[3];
+    };
+    const Case cases[] = {
+        {"1, ,3\n", {1, -1, 3}},          // two commas with blanks between: null
+        {"1,,3\n", {1, -1, 3}},
+        {",2,3\n", {-1, 2, 3}},           // a comma before the first value: null
+        {"1 / 2 3\n", {1, -1, -1}},       // slash ends the read
+        {"3*0.5\n", {0.5f, 0.5f, 0.5f}},  // repeat factor
+        {"2*,7\n", {-1, -1, 7}},          // r* followed by a separator: r nulls
+        {"1\n, 2\n 3\n", {1, 2, 3}},      // comma at the start of the next line is a separator
+        {"1 2*4 junk\n", {1, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        TextFile f("deck", c.text);
+        FreeFormatReader r(f);
+        float v[3] = {-1, -1, -1};
+        ASSERT_EQ(r.readFields(v[0], v[1], v[2]), ReadStatus::Ok) << c.text;
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(v[i], c.expected[i]) << c.text << " value " << i;
+    }
+}
+
+TEST(FreeFormatReader, NumberForms) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1.5E3", 1500}, {"1.5e3", 1500}, {"1.5D3", 1500}, {"1.5d+3", 1500}, {"1.5+3", 1500},
+        {"1.5-3", 0.0015}, {".5", 0.5},    {"5.", 5},         {"-0", -0.0},    {"+7", 7},
+        {"1e-999", 0},    {"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const Case& c : cases) {
+        TextFile f("deck", std::string(c.text) + "\n");
+        FreeFormatReader r(f);
+        double v = -99;
+        ASSERT_EQ(r.readFields(v), ReadStatus::Ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.expected) << c.text;
+    }
+}
+
+TEST(FreeFormatReader, SinglePrecisionIsTheCorrectlyRoundedDecimal) {
+    TextFile f("deck", "0.1 299.79\n");
+    FreeFormatReader r(f);
+    float a = 0, b = 0;
+    ASSERT_EQ(r.readFields(a, b), ReadStatus::Ok);
+    EXPECT_EQ(a, 0.1f);
+    EXPECT_EQ(b, 299.79f);
+}
+
+TEST(FreeFormatReader, WholeNumbersDropTheFractionAndKeepTheirRange) {
+    TextFile f("deck", "2.7 -2.7 2147483647 -2147483648\n");
+    FreeFormatReader r(f);
+    std::int32_t v[4] = {};
+    ASSERT_EQ(r.readFields(v[0], v[1], v[2], v[3]), ReadStatus::Ok);
+    EXPECT_EQ(v[0], 2);
+    EXPECT_EQ(v[1], -2);
+    EXPECT_EQ(v[2], 2147483647);
+    EXPECT_EQ(v[3], -2147483647 - 1);
+}
+
+TEST(FreeFormatReader, QuotedAndPlainTexts) {
+    TextFile f("deck",
+               "'It''s a test' rest\n"
+               "\"two\n words\"\n"
+               "plain word\n"
+               "S&F_RURAL,0.5\n");
+    FreeFormatReader r(f);
+    FixedText<16> a, b, c;
+    FixedText<4> d;
+    float x = 0;
+    ASSERT_EQ(r.readFields(a), ReadStatus::Ok);
+    EXPECT_EQ(a.view(), "It's a test     ");
+    ASSERT_EQ(r.readFields(b), ReadStatus::Ok);
+    EXPECT_EQ(b.trimmed(), "two words");  // the line end contributes nothing
+    ASSERT_EQ(r.readFields(c), ReadStatus::Ok);
+    EXPECT_EQ(c.trimmed(), "plain");      // unquoted: up to the first blank
+    ASSERT_EQ(r.readFields(d, x), ReadStatus::Ok);
+    EXPECT_EQ(d.view(), "S&F_");          // cut to the field length
+    EXPECT_FLOAT_EQ(x, 0.5f);
+}
+
+TEST(FreeFormatReader, LineEndsOfAllThreeForms) {
+    TextFile f("deck", "1\r\n2\r3\n4");
+    FreeFormatReader r(f);
+    std::int32_t v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(r.readFields(v[i]), ReadStatus::Ok);
+        EXPECT_EQ(v[i], i + 1);
+    }
+    EXPECT_EQ(r.readFields(v[0]), ReadStatus::EndOfFile);
+}
+
+TEST(FreeFormatReader, HeaderSkip) {
+    {
+        TextFile f("Abs_X.dat", "\n  Header text here\n280.0 1\n");
+        FreeFormatReader r(f);
+        ASSERT_EQ(r.skipHeader(), ReadStatus::Ok);  // an empty first line: the next non-empty line goes
+        float w = 0, k = 0;
+        ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
+        EXPECT_FLOAT_EQ(w, 280.0f);
+    }
+    {
+        TextFile f("Abs_X.dat", "'unclosed header\nstill header' x\n280.5 2\n");
+        FreeFormatReader r(f);
+        ASSERT_EQ(r.skipHeader(), ReadStatus::Ok);
+        float w = 0, k = 0;
+        ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
+        EXPECT_FLOAT_EQ(w, 280.5f);
+    }
+}
+
+TEST(FreeFormatReader, EndOfFileLeavesFilledValues) {
+    TextFile f("deck", "1 2\n");
+    FreeFormatReader r(f);
+    std::int32_t a = 0, b = 0, c = 9;
+    EXPECT_EQ(r.readFields(a, b, c), ReadStatus::EndOfFile);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 9);
+    // A quoted text that never closes runs to the end of the file.
+    TextFile g("deck", "'never closed\nmore\n");
+    FreeFormatReader s(g);
+    FixedText<8> t;
+    EXPECT_EQ(s.readFields(t), ReadStatus::EndOfFile);
+}
+
+TEST(FreeFormatReader, ErrorsNameFileLineAndValue) {
+    struct Case {
+        const char* text;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"1 2\n3 1.5.5\n", "1.5.5"},
+        {"1 2\n3 12abc\n", "12abc"},
+        {"1 2\n3 2147483648\n", "out of range"},
+        {"1 2\n3 1234567890123456789012345678901\n", "30 digits"},
+        {"1 2\n3 1e999\n", "1e999"},
+        {"1 2\n3 NaN\n", "NaN"},
+        {"1 2\n3 'text'\n", "text"},
+        {"1 2\n3 0*5\n", "repeat"},
+    };
+    for (const Case& c : cases) {
+        TextFile f("MY.INP", c.text);
+        FreeFormatReader r(f);
+        std::int32_t a = 0, b = 0;
+        ASSERT_EQ(r.readFields(a, b), ReadStatus::Ok);
+        try {
+            r.readFields(a, b);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const InputOutputFailure& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("\"MY.INP\", line 2"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.fragment), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(FreeFormatReader, ReplayAfterRewindGivesTheSameValuesAndStillFailsWhereFirstReached) {
+    TextFile f("Abs_G.dat", "header\n280.0 1.5\n280.5 2.5\n281.0 x\n");
+    FreeFormatReader r(f);
+    r.enableReplayCache();
+    float w = 0, k = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(r.skipHeader(), ReadStatus::Ok);
+        ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
+        EXPECT_FLOAT_EQ(k, 1.5f);
+        ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
+        EXPECT_FLOAT_EQ(w, 280.5f);
+        EXPECT_EQ(r.lastRecordLine(), 3u);
+        r.rewind();
+    }
+    ASSERT_EQ(r.skipHeader(), ReadStatus::Ok);
+    ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
+    ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
+    EXPECT_THROW(r.readFields(w, k), InputOutputFailure);
+}
+
+}  // namespace
+}  // namespace telvan

@@ -1,0 +1,21 @@
+"""Locations shared by the near-infrared gas generators."""
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+REPO = HERE.parents[1]
+SOURCES = REPO.parent / "shared" / "sources"
+LINES = SOURCES / "lines"
+ATM = SOURCES / "atmospheres"
+CACHE = HERE / "cache"
+DATA = REPO / "data"
+LOGS = HERE / "logs"
+
+sys.path.insert(0, str(REPO / "tools" / "common"))
+
+# fine wavenumber grid of the line-by-line tool: nu_i = NU_REF exp(i D)
+NU_REF = 2470.0
+D = 4.0e-7
+K = 25            # coarse grid = every K-th fine point
+CUT = 25.0        # line cut-off, cm-1
+LOSCHMIDT = 2.6867811e19   # molecules cm-3 at 273.15 K, 1013.25 mb (atm-cm conversion)
