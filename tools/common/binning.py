@@ -18,9 +18,15 @@ import numpy as np
 
 
 class Spectrum:
-    """Piecewise-linear (points) or piecewise-constant (bins) function."""
+    """Piecewise-linear (points) or piecewise-constant (bins) function.
 
-    def __init__(self, knots, values, kind):
+    For point samples, a step between neighbouring samples wider than
+    `max_gap` is a gap in the data: it contributes neither to the integral
+    nor to the covered length, so a bin that overlaps it is only partly
+    covered (the line across a gap is not data).
+    """
+
+    def __init__(self, knots, values, kind, max_gap=None):
         self.kind = kind
         x = np.asarray(knots, dtype=float)
         v = np.asarray(values, dtype=float)
@@ -29,20 +35,26 @@ class Spectrum:
         if kind == "points":
             if x.size != v.size or x.size < 2:
                 raise ValueError("points need as many values as knots (at least 2)")
-            steps = 0.5 * (v[1:] + v[:-1]) * np.diff(x)
+            seg = np.diff(x)
+            live = np.ones(seg.size, bool) if max_gap is None else seg <= max_gap
+            steps = np.where(live, 0.5 * (v[1:] + v[:-1]) * seg, 0.0)
         elif kind == "bins":
             if x.size != v.size + 1 or v.size < 1:
                 raise ValueError("bins need one value fewer than edges")
-            steps = v * np.diff(x)
+            seg = np.diff(x)
+            live = np.ones(seg.size, bool)
+            steps = v * seg
         else:
             raise ValueError("kind is 'points' or 'bins'")
         self.x = x
         self.v = v
+        self.live = live
         self.F = np.concatenate(([0.0], np.cumsum(steps)))
+        self.C = np.concatenate(([0.0], np.cumsum(np.where(live, seg, 0.0))))
 
     @classmethod
-    def from_points(cls, x, y):
-        return cls(x, y, "points")
+    def from_points(cls, x, y, max_gap=None):
+        return cls(x, y, "points", max_gap)
 
     @classmethod
     def from_bins(cls, edges, means):
@@ -65,15 +77,25 @@ class Spectrum:
     def end(self):
         return self.x[-1]
 
-    def cumulative(self, w):
-        """Integral from the start of the span to w (w clipped to the span)."""
+    def _locate(self, w):
         w = np.clip(np.asarray(w, dtype=float), self.x[0], self.x[-1])
         k = np.clip(np.searchsorted(self.x, w, side="right") - 1, 0, self.x.size - 2)
-        d = w - self.x[k]
+        return w, k, w - self.x[k]
+
+    def cumulative(self, w):
+        """Integral from the start of the span to w (w clipped to the span)."""
+        w, k, d = self._locate(w)
         if self.kind == "points":
             slope = (self.v[k + 1] - self.v[k]) / (self.x[k + 1] - self.x[k])
-            return self.F[k] + self.v[k] * d + 0.5 * slope * d * d
-        return self.F[k] + self.v[k] * d
+            part = self.v[k] * d + 0.5 * slope * d * d
+        else:
+            part = self.v[k] * d
+        return self.F[k] + np.where(self.live[k], part, 0.0)
+
+    def covered(self, w):
+        """Length of data (gaps excluded) from the start of the span to w."""
+        w, k, d = self._locate(w)
+        return self.C[k] + np.where(self.live[k], d, 0.0)
 
     def integral(self, a, b):
         """Integral over [a, b] intersected with the span."""
@@ -82,16 +104,14 @@ class Spectrum:
     def bin_means(self, edges):
         """Mean over each target bin's covered part, and the covered fraction.
 
-        Bins that the span does not touch get mean NaN and fraction 0; the
-        caller must replace or drop them before anything is written.
+        Bins that no data touch get mean NaN and fraction 0; the caller must
+        replace or drop them before anything is written.
         """
         e = np.asarray(edges, dtype=float)
-        lo = np.clip(e[:-1], self.x[0], self.x[-1])
-        hi = np.clip(e[1:], self.x[0], self.x[-1])
-        covered = hi - lo
+        covered = self.covered(e[1:]) - self.covered(e[:-1])
         frac = covered / (e[1:] - e[:-1])
         with np.errstate(invalid="ignore", divide="ignore"):
-            mean = (self.cumulative(hi) - self.cumulative(lo)) / covered
+            mean = (self.cumulative(e[1:]) - self.cumulative(e[:-1])) / covered
         mean[covered <= 0] = np.nan
         return mean, frac
 

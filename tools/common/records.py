@@ -6,7 +6,6 @@ words: they must not start with a quote, comma or slash, because a
 free-format read of the header would treat those as delimiters.
 """
 import math
-import time
 from pathlib import Path
 
 
@@ -54,11 +53,14 @@ def write_records(path, lines, header_lines=1):
 
 
 class Log:
-    """Short run log: printed and kept in a file next to the generators."""
+    """Short run log: printed and kept in a file next to the generators.
+
+    No time stamp, so that a rerun from unchanged sources reproduces every
+    log byte for byte, like the data files."""
 
     def __init__(self, path, title):
         self.path = Path(path)
-        self.lines = [f"{title}", f"run {time.strftime('%Y-%m-%d %H:%M:%S')}", ""]
+        self.lines = [f"{title}", ""]
         print(title)
 
     def __call__(self, text=""):

@@ -139,7 +139,7 @@ def main():
     Y = np.empty((lam.size, TEMPS.size))
     for j in range(TEMPS.size):
         means, frac = Spectrum.from_points(d[:, 0], d[:, j + 1]).bin_means(edges)
-        assert np.all(frac[sel] == 1.0)
+        assert np.allclose(frac[sel], 1.0)
         Y[:, j] = means[sel]
     log(f"bin means: {lam.size} grid points {lam[0]}-{lam[-1]} nm; negative bin means: "
         f"{int(np.sum(Y < 0))} of {Y.size}")
