@@ -22,6 +22,7 @@ class Item {
 public:
     enum class Kind : std::uint8_t { Whole, Real, Text };
 
+    Item() : kind_(Kind::Real) {}
     Item(std::int32_t v) : kind_(Kind::Whole), whole_(v) {}            // NOLINT
     Item(float v) : kind_(Kind::Real), real_(v) {}                      // NOLINT: exact widening
     Item(double v) : kind_(Kind::Real), real_(v) {}                     // NOLINT

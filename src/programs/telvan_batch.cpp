@@ -1,1 +1,10 @@
-int main() { return 0; }
+// TELVAN_292_bat: the batch build.  Asks nothing and uses the default file
+// names TELVAN2.INP, TELVAN2.OUT, TELVAN2.EXT and TELVAN2.SCN in the
+// current directory.
+#include "driver/run_driver.hpp"
+
+int main() {
+    telvan::RunOptions options;
+    options.interactive = false;
+    return telvan::runTelvan(options);
+}

@@ -1,0 +1,17 @@
+// The report banner and the INPUTS block, written once the deck has been
+// read up to card 9 and its physics is done.
+#pragma once
+
+#include "aerosol/aerosol_state.hpp"
+#include "atmosphere/atmosphere_state.hpp"
+#include "deck/input_deck.hpp"
+#include "io/record_writer.hpp"
+
+namespace telvan {
+
+void writeBanner(RecordSink& report, const InputDeck& deck, const AtmosphereState& atmosphere,
+                 const AerosolState& aerosol);
+
+void writeInputsBlock(RecordSink& report, const AtmosphereState& atmosphere, const AerosolState& aerosol);
+
+}  // namespace telvan

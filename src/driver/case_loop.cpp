@@ -1,0 +1,32 @@
+// The case loop: card 17 once, then one case per card-17a record until
+// the deck ends (a partly read last record is dropped).
+#include "driver/run.hpp"
+
+namespace telvan {
+
+void Run::runCases() {
+    cards_->readCard17(deck_);
+    for (;;) {
+        ++caseIndex_;
+        if (!cards_->readCard17a(deck_)) return;
+        if (deck_.massMode == 4) applyDailyModeSwitches(deck_);
+        if (!caseGeometry()) continue;
+        runCase();
+    }
+}
+
+bool Run::caseGeometry() {
+    sun_.Zenit = deck_.Zenit;
+    sun_.azimuth = deck_.azimuth;
+    return true;
+}
+
+void Run::runCase() {
+    firstCaseDone_ = true;
+    spectralPass();
+    afterPass();
+}
+
+void Run::afterPass() {}
+
+}  // namespace telvan

@@ -1,0 +1,31 @@
+#include "driver/data_file.hpp"
+
+#include "io/io_failure.hpp"
+
+namespace telvan {
+
+void DataFile::open(const std::filesystem::path& directory, const std::string& name) {
+    name_ = name;
+    text_ = std::make_unique<TextFile>(TextFile::load(directory / name, name));
+    reader_ = std::make_unique<FreeFormatReader>(*text_);
+    reader_->enableReplayCache();
+    exhausted = false;
+}
+
+void DataFile::skipHeader() {
+    if (reader_->skipHeader() == ReadStatus::EndOfFile) {
+        throw InputOutputFailure("\"" + name_ + "\" has no header line (the file is empty)");
+    }
+}
+
+void DataFile::rewind() {
+    reader_->rewind();
+    exhausted = false;
+}
+
+void DataFile::close() {
+    reader_.reset();
+    text_.reset();
+}
+
+}  // namespace telvan

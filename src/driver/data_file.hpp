@@ -1,0 +1,38 @@
+// A read-only data file of the run, held in memory for the whole run.  A
+// rewind is a cursor reset: the reads after a rewind replay the values the
+// first pass parsed, and a record first reached later is parsed (and its
+// errors reported) then.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "io/free_format_reader.hpp"
+#include "io/text_file.hpp"
+
+namespace telvan {
+
+class DataFile {
+public:
+    // Loads the file (missing: input failure naming it).
+    void open(const std::filesystem::path& directory, const std::string& name);
+    bool isOpen() const { return reader_ != nullptr; }
+    const std::string& name() const { return name_; }
+
+    FreeFormatReader& reader() { return *reader_; }
+    // Consumes the header line; a file without one is an input failure.
+    void skipHeader();
+    void rewind();
+    void close();
+
+    // Set by a line reader that reached the end of the file in this pass.
+    bool exhausted = false;
+
+private:
+    std::string name_;
+    std::unique_ptr<TextFile> text_;
+    std::unique_ptr<FreeFormatReader> reader_;
+};
+
+}  // namespace telvan

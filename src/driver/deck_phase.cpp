@@ -1,0 +1,100 @@
+// The deck phase: cards 1 to 16 in order, each followed by the physics it
+// fixes, because later cards depend on it.
+#include <string>
+
+#include "deck/inputs_report.hpp"
+#include "driver/run.hpp"
+#include "io/io_failure.hpp"
+
+namespace telvan {
+
+void Run::readDeck() {
+    DeckCards& cards = *cards_;
+    InputDeck& d = deck_;
+
+    cards.readCard1(d);
+
+    cards.readCard2(d);
+    atmosphere_.pressure = d.pressure;
+    atmosphere_.altitude = d.altitude;
+    atmosphere_.latitude = d.latitude;
+
+    cards.readCard3(d);
+    atmosphere_.airTemperature = d.airTemperature;
+    atmosphere_.relativeHumidity = d.relativeHumidity;
+    atmosphere_.referenceAtmosphere = d.atmosphereMode == 1 ? d.referenceAtmosphere : FixedText<4>("USER");
+
+    cards.readCard4(d);
+    atmosphere_.precipitableWater = d.precipitableWater;
+    if (atmosphere_.precipitableWater > 0) {
+        waterFile_.open(options_.directory, "Abs_H2O.dat");
+        waterFile_.skipHeader();
+    }
+
+    cards.readCard5(d);
+    atmosphere_.ozoneColumn = d.ozoneColumn;
+    atmosphere_.correctedOzoneColumn = d.ozoneColumn;
+    if (atmosphere_.ozoneColumn > 0) {
+        ozoneUvFile_.open(options_.directory, "Abs_O3UV.dat");
+        ozoneUvFile_.skipHeader();
+        ozoneIrFile_.open(options_.directory, "Abs_O3IR.dat");
+        ozoneIrFile_.skipHeader();
+    }
+
+    cards.readCard6(d);
+    cards.readCard7(d);
+    cards.readCard7a(d);
+    if (d.spectrumChoice >= 1 && d.spectrumChoice <= 7) {
+        spectrumFile_.open(options_.directory, "Spctrm_" + std::to_string(d.spectrumChoice) + ".dat");
+    }
+
+    cards.readCard8(d);
+    aerosol_.aerosolModel = d.aerosolModel;
+    if (d.aerosolModel == "USER") cards.readCard8a(d);
+    aerosol_.alpha1 = d.alpha1;
+    aerosol_.alpha2 = d.alpha2;
+
+    cards.readCard9(d);
+    aerosol_.turbidityMode = d.turbidityMode;
+    aerosol_.tau500 = d.tau500;
+    aerosol_.beta = d.beta;
+    aerosol_.schueppB = d.schueppB;
+    aerosol_.visualRange = d.visualRange;
+    aerosol_.visibility = d.visibility;
+    writeBanner(report_, d, atmosphere_, aerosol_);
+    writeInputsBlock(report_, atmosphere_, aerosol_);
+
+    cards.readCard10(d);
+    cards.readCard10b(d);
+    if (d.tiltMode != 0) cards.readCard10c(d);
+
+    cards.readCard11(d);
+
+    cards.readCard12(d);
+    if (d.printMode != 0) {
+        cards.readCard12a(d);
+        if (d.INTVL < 0.5f) writeIntervalError(report_);
+    }
+    if (d.printMode >= 2) {
+        spreadsheet_.create(path(names_.spreadsheetFileName), names_.spreadsheetFileName.str());
+        cards.readCard12bc(d);
+        writeVariableList(report_, names_.spreadsheetFileName,
+                          std::span<const std::int32_t>(d.outputCodes.data(), static_cast<std::size_t>(
+                                                                                   d.outputCount > 0 ? d.outputCount : 0)));
+    }
+
+    cards.readCard13(d);
+    cards.readCard14(d);
+    if (d.scanMode == 1) scan_.create(path(names_.scanFileName), names_.scanFileName.str());
+    cards.readCard15(d);
+    cards.readCard16(d);
+
+    adjustWavelengthLimits(d);
+    if (d.wavelengthMin > d.wavelengthMax) {
+        throw DeckRejected("Card 11: after the adjustments the wavelength range is empty (" +
+                           std::to_string(d.wavelengthMin) + " to " + std::to_string(d.wavelengthMax) + " nm)");
+    }
+    tableVariant_ = tableVariant(d.tiltMode, circumsolarState_);
+}
+
+}  // namespace telvan

@@ -1,0 +1,100 @@
+// The state of one run and its main sequence.  Private to the driver.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "aerosol/aerosol_state.hpp"
+#include "atmosphere/atmosphere_state.hpp"
+#include "atmosphere/gas_columns.hpp"
+#include "deck/deck_cards.hpp"
+#include "deck/input_deck.hpp"
+#include "driver/data_file.hpp"
+#include "driver/file_names.hpp"
+#include "driver/run_driver.hpp"
+#include "io/output_file.hpp"
+#include "io/text_file.hpp"
+#include "output/broadband_totals.hpp"
+#include "output/spectral_tables.hpp"
+#include "radiation/albedo_table.hpp"
+#include "radiation/extraterrestrial_spectrum.hpp"
+#include "radiation/spectral_point.hpp"
+#include "sun/sun_geometry.hpp"
+
+namespace telvan {
+
+// The 18 absorption files opened at the start of every run, in their order.
+enum GasFile : std::size_t {
+    kFileO2, kFileO4, kFileN2, kFileN2O, kFileNO, kFileNO2, kFileNO3, kFileHNO3, kFileSO2U,
+    kFileSO2I, kFileCO, kFileCO2, kFileCH4, kFileNH3, kFileBrO, kFileCH2O, kFileHNO2, kFileClNO,
+    kGasFileCount
+};
+
+class Run {
+public:
+    explicit Run(const RunOptions& options) : options_(options) {}
+    // The whole run; returns the exit status.
+    int execute();
+
+private:
+    // Start and end of the run.
+    void start();
+    void openGasFiles();
+    void closeAll();
+    void reportFailure(const std::string& message);
+
+    // Deck phase (cards 1 to 16).
+    void readDeck();
+    // Case loop (card 17 and its records).
+    void runCases();
+    bool caseGeometry();
+    void runCase();
+    // One spectral pass over the extraterrestrial spectrum.
+    void spectralPass();
+    void rewindDataFiles();
+    void computeWavelength();
+    void writeWavelength();
+    void afterPass();
+
+    std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
+
+    RunOptions options_;
+    FileNames names_;
+    int exitStatus_ = kExitNormal;
+    bool deckEnded_ = false;  // a fatal deck error ended the run early
+
+    // Files.
+    std::unique_ptr<TextFile> deckText_;
+    std::unique_ptr<FreeFormatReader> deckReader_;
+    std::unique_ptr<DeckCards> cards_;
+    OutputFile report_;
+    OutputFile spreadsheet_;
+    OutputFile scan_;
+    std::array<DataFile, kGasFileCount> gasFiles_;
+    DataFile waterFile_;
+    DataFile ozoneUvFile_;
+    DataFile ozoneIrFile_;
+    DataFile spectrumFile_;
+
+    // Records of the model.
+    InputDeck deck_;
+    AtmosphereState atmosphere_;
+    GasColumns gases_;
+    AerosolState aerosol_;
+    SunGeometry sun_;
+    SpectralPoint point_;
+    BroadbandTotals totals_;
+    SpectrumPass spectrum_;
+
+    // Counters of the case loop.
+    std::int32_t caseIndex_ = 0;
+    bool firstCaseDone_ = false;
+    std::int32_t passCount_ = 0;
+    TableVariant tableVariant_ = TableVariant::A;
+    std::int32_t circumsolarState_ = 0;
+};
+
+}  // namespace telvan

@@ -1,0 +1,33 @@
+// The run driver: one run processes one input deck.  It names and opens the
+// file set, has the deck read card by card with the physics of each card,
+// runs one spectral pass per case of card 17a, writes the report, the
+// spreadsheet and the scan file, and closes everything at the end.
+//
+// All the state of a run lives in one object, so that several runs can be
+// made in one process (tests, embedding) and nothing is global.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+
+namespace telvan {
+
+// Exit statuses of the programs.
+enum ExitStatus : int {
+    kExitNormal = 0,
+    kExitDeckRejected = 3,  // a fatal deck error or a deck value the model cannot use
+    kExitInputOutput = 4,   // a file missing, unreadable or already existing; a write that failed
+};
+
+struct RunOptions {
+    std::filesystem::path directory{"."};  // where every file of the run is looked up and created
+    bool interactive = false;              // ask for the file names on the console
+    std::FILE* consoleIn = stdin;
+    std::FILE* consoleOut = stdout;
+    std::FILE* consoleErr = stderr;
+};
+
+// Runs the model; returns the exit status.
+int runTelvan(const RunOptions& options);
+
+}  // namespace telvan

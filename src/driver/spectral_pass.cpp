@@ -1,0 +1,59 @@
+// One spectral pass: every accepted wavelength of the extraterrestrial
+// spectrum, in file order, with all the quantities of that wavelength.
+#include <string>
+
+#include "driver/run.hpp"
+#include "io/io_failure.hpp"
+
+namespace telvan {
+
+void Run::rewindDataFiles() {
+    spectrumFile_.rewind();
+    for (DataFile& f : gasFiles_) f.rewind();
+    if (waterFile_.isOpen()) waterFile_.rewind();
+    if (ozoneUvFile_.isOpen()) ozoneUvFile_.rewind();
+    if (ozoneIrFile_.isOpen()) ozoneIrFile_.rewind();
+    for (DataFile& f : gasFiles_) f.skipHeader();
+    if (waterFile_.isOpen()) waterFile_.skipHeader();
+    if (ozoneUvFile_.isOpen()) ozoneUvFile_.skipHeader();
+    if (ozoneIrFile_.isOpen()) ozoneIrFile_.skipHeader();
+}
+
+void Run::spectralPass() {
+    if (!spectrumFile_.isOpen()) {
+        throw InputOutputFailure("card 7a: spectrum choice " + std::to_string(deck_.spectrumChoice) +
+                                 " selects no extraterrestrial spectrum file (\"Spctrm_1.dat\" to \"Spctrm_7.dat\")");
+    }
+    if (passCount_ > 0) rewindDataFiles();
+    ++passCount_;
+
+    startSpectrumPass(spectrumFile_.reader(), deck_.sunCorrection, deck_.solarConstant, deck_.wavelengthMin, spectrum_);
+    writeSpectrumBlock(report_, spectrum_, deck_.sunCorrection, deck_.solarConstant);
+    if (spectrum_.scalingCoefficient != 1.0f) writeScalingLine(report_, spectrum_);
+
+    totals_ = BroadbandTotals{};
+    if ((deck_.printMode == 1 || deck_.printMode == 3) && deck_.massMode != 4) writeTableHeader(report_, tableVariant_);
+    const std::span<const std::int32_t> codes(deck_.outputCodes.data(),
+                                              static_cast<std::size_t>(deck_.outputCount > 0 ? deck_.outputCount : 0));
+    if (deck_.printMode >= 2) writeSpreadsheetHeader(spreadsheet_, codes);
+
+    while (nextSpectrumWavelength(spectrumFile_.reader(), deck_.wavelengthMax, spectrum_, point_)) {
+        computeWavelength();
+        writeWavelength();
+    }
+}
+
+void Run::computeWavelength() {}
+
+void Run::writeWavelength() {
+    if (deck_.printMode == 0) return;
+    if (!passesPrintFilter(point_.wavelength, deck_.printMin, deck_.printMax, deck_.INTVL)) return;
+    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_);
+    if (deck_.printMode >= 2) {
+        const std::span<const std::int32_t> codes(deck_.outputCodes.data(),
+                                                  static_cast<std::size_t>(deck_.outputCount > 0 ? deck_.outputCount : 0));
+        writeSpreadsheetLine(spreadsheet_, codes, point_);
+    }
+}
+
+}  // namespace telvan

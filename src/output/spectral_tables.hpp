@@ -1,0 +1,46 @@
+// The spectral table of the report and the spreadsheet file: the catalogue
+// of 32 spectral variables, the four table variants, the print filter and
+// the list of chosen variables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "io/fixed_text.hpp"
+#include "io/record_writer.hpp"
+#include "radiation/spectral_point.hpp"
+
+namespace telvan {
+
+// 18-character label of a catalogue code (1..32).
+std::string_view spreadsheetLabel(std::int32_t code);
+
+// The value of a catalogue code at this wavelength, rounded to single
+// precision as the spreadsheet holds it.
+float catalogueValue(const SpectralPoint& point, std::int32_t code);
+
+// Is this wavelength printed?  d = λ − printMin in single precision; the
+// remainder of d by INTVL (quotient in extended precision) must be exactly
+// zero, and printMin ≤ λ ≤ printMax.
+bool passesPrintFilter(float wavelength, float printMin, float printMax, float INTVL);
+
+// Table variant A..D from the tilt selector and the circumsolar state.
+enum class TableVariant { A, B, C, D };
+TableVariant tableVariant(std::int32_t tiltMode, std::int32_t circumsolarState);
+
+void writeTableHeader(RecordSink& report, TableVariant variant);
+void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point);
+
+// "The following spectral variables will be output to file: ..." and one
+// line per chosen label.
+void writeVariableList(RecordSink& report, const FixedText<24>& spreadsheetFileName,
+                       std::span<const std::int32_t> codes);
+
+void writeSpreadsheetHeader(RecordSink& spreadsheet, std::span<const std::int32_t> codes);
+void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point);
+
+void writeIntervalError(RecordSink& report);
+
+}  // namespace telvan
