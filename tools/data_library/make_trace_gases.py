@@ -99,7 +99,7 @@ def linear_fit_T(T, Y, t_ref):
 def keep_non_negative(s, c, t_ref, log, name):
     """Physics: no negative absorption.  Negative bin means are noise in
     weak regions and become 0; a slope that would drive sigma(T) below zero
-    inside T_RANGE is reduced until sigma(T) is 0 at the end of the range."""
+    inside T_RANGE is reduced until sigma(T) is (just above) 0 at the end of the range."""
     neg = s < 0
     s = np.where(neg, 0.0, s)
     c = np.where(neg, 0.0, c)
@@ -107,8 +107,9 @@ def keep_non_negative(s, c, t_ref, log, name):
     hi = s + c * (T_RANGE[1] - t_ref)
     fix_lo = lo < 0
     fix_hi = hi < 0
-    c = np.where(fix_lo, s / (t_ref - T_RANGE[0]), c)
-    c = np.where(fix_hi, -s / (T_RANGE[1] - t_ref), c)
+    shrink = 1.0 - 1e-4        # so that sigma(T) stays >= 0 after rounding to 6 digits
+    c = np.where(fix_lo, shrink * s / (t_ref - T_RANGE[0]), c)
+    c = np.where(fix_hi, -shrink * s / (T_RANGE[1] - t_ref), c)
     log(f"  {name}: {int(neg.sum())} negative bin means set to 0; "
         f"{int((fix_lo | fix_hi).sum())} slopes limited to keep sigma >= 0 over {T_RANGE[0]:.0f}-{T_RANGE[1]:.0f} K")
     return s, c
@@ -173,32 +174,37 @@ def make_no2(log):
 
 # ---------------------------------------------------------------- NO3
 def make_no3(log):
-    log("NO3: IUPAC 2004 recommendation (230, 298 K; air scale inferred -> vacuum) to 690 nm; beyond,")
-    log("     Orphal et al. 2003 (294 K, vacuum) scaled to IUPAC 298 K over 600-690 nm, c = 0")
+    log("NO3: Sander 1986 (230, 298 K; air scale inferred -> vacuum), both temperatures scaled to the")
+    log("     JPL 10-6 normalisation (2.25e-17 cm2 at 662 nm, 298 K), to 691 nm; beyond, Orphal et al. 2003")
+    log("     (294 K, vacuum) scaled to the 298 K result over 600-691 nm, c = 0")
     w = Window(400.0, 703.0)
-    d = load("NO3_IUPAC2004_230K_298K_400-690nm.txt")
-    s230, ok = w.means(d[:, 0], d[:, 1], air=True)
-    s298, _ = w.means(d[:, 0], d[:, 2], air=True)
+    d = load("NO3_Sander1986_230K_298K_400-691nm.txt")
+    jpl = load("NO3_JPL2011_298K_403-691nm.txt")
+    k_jpl = jpl[jpl[:, 0] == 662.0, 1][0] / d[d[:, 0] == 662.0, 2][0]
+    log(f"  normalisation factor {k_jpl:.4f} (JPL 10-6 / Sander 298 K at 662 nm); the IUPAC 2004 table instead")
+    log("  rescales only the 298 K spectrum (to 2.1e-17), which would exaggerate the temperature dependence")
+    s230, ok = w.means(d[:, 0], k_jpl * d[:, 1], air=True)
+    s298, _ = w.means(d[:, 0], k_jpl * d[:, 2], air=True)
     c = (s298 - s230) / (298.0 - 230.0)
     o = load("NO3_Orphal2003_294K_476-794nm.txt")
     so, oko = w.means(o[:, 0], o[:, 1])
-    over = ok & oko & (w.lam >= 600) & (w.lam <= 690)
+    over = ok & oko & (w.lam >= 600)
     scale = np.sum(s298[over]) / np.sum(so[over])
-    log(f"  Orphal scaled by {scale:.4f} (IUPAC 298 K / Orphal 294 K, {int(over.sum())} bins 600-690 nm)")
+    log(f"  Orphal scaled by {scale:.4f} (298 K result / Orphal 294 K, {int(over.sum())} bins 600-{w.lam[over].max()} nm)")
     beyond = ~ok
     s230[beyond] = scale * so[beyond]
     c[beyond] = 0.0
     last = int(np.where(ok)[0][-1])
-    log(f"  junction: IUPAC sigma(230 K) at {w.lam[last]} nm {s230[last]:.3e}, Orphal-based at "
-        f"{w.lam[last + 1]} nm {s230[last + 1]:.3e}")
+    log(f"  junction: sigma(230 K) at {w.lam[last]} nm {s230[last]:.3e} (Sander), at "
+        f"{w.lam[last + 1]} nm {s230[last + 1]:.3e} (Orphal, 294 K, no temperature dependence)")
     assert np.all(np.isfinite(s230))
     s230, c = keep_non_negative(s230, c, 230.0, log, "NO3")
     i = int(np.argmax(s230))
-    log(f"  peak sigma(230 K) {s230[i]:.4e} at {w.lam[i]} nm; sigma(298 K) there {s230[i] + 68 * c[i]:.4e}")
+    log(f"  peak sigma(230 K) {s230[i]:.4e} at {w.lam[i]} nm; sigma(298 K) there {s230[i] + 68 * c[i]:.4e} (1 nm bin)")
     write_gas("Abs_NO3.dat",
               "Abs_NO3 NO3 cross section sigma at 230 K (cm2 per molecule) and c (cm2 per molecule per K) "
-              "of sigma(T) = sigma + c (T - 230) - IUPAC 2004 to 690 nm then Orphal et al. 2003 (294 K) - "
-              "bin means on vacuum wavelengths", w.lam, [s230, c], log)
+              "of sigma(T) = sigma + c (T - 230) - Sander 1986 scaled to JPL 10-6 to 691 nm then Orphal et al. "
+              "2003 (294 K) - bin means on vacuum wavelengths", w.lam, [s230, c], log)
 
 
 # ---------------------------------------------------------------- SO2
