@@ -1,0 +1,250 @@
+"""Fit of the water-vapour band-model records (Abs_H2O.dat).
+
+For every grid wavelength from 440 to 4000 nm the record's coefficients are
+least-squares fitted so that the band model (h2o_model.py) reproduces the
+band-mean transmittances of h2o_paths.py over precipitable water 0.1-12 cm,
+air masses 1-10 and pressure ratios 0.6-1.05 (1008 points per wavelength).
+Two structures are tried, each with the reference classes 1, 2 and 3
+(class 3 has free linear and quadratic pressure coefficients; 1 and 2 fixed
+ones), and the best one is kept:
+
+* path-amount form: the correction is a function of the path water w m
+  alone (joint form 0, 1 or 2).  The amount correction is the constant 2
+  (amount form 6, coefficients 2 and 0) and the mass form is 0, which makes
+  the joint correction apply to every path; the mass coefficients are then
+  unused (1 and 0: a unit correction).
+* separable form: the joint correction is off (-1); amount form 1 or 2 times
+  mass form 0 or 1.  This one lets the amount act apart from the mass, as the
+  self continuum does (it grows with w^2 m).
+
+The loss is robust (soft L1, scale 0.01 in T) and the structure kept is the
+one with the fewest points beyond |dT| = 0.02, then the smallest 95th
+percentile.  Denominators are kept positive over the whole range of use
+(w <= 12 cm, m >= 1); the mass forms 3 and 5 (square and fractional roots of
+m - 1) are not used, because a zenith sun can give an optical mass a hair
+below 1.  Records whose transmittance never drops below 0.99999 get k = 0
+(no absorption).
+
+    python3 fit_h2o.py        (needs cache/h2o_paths.npz; writes data/Abs_H2O.dat)
+"""
+import json
+import multiprocessing as mp
+import time
+
+import numpy as np
+from scipy.optimize import least_squares
+
+import paths  # noqa: F401  (puts tools/common on the import path)
+import grid
+import h2o_model
+from paths import CACHE, DATA, LOGS
+from records import Log, fmt_e, write_records
+
+WORKERS = 6
+W0 = h2o_model.REFERENCE_WATER
+LOSS = "soft_l1"     # robust: the target is the share of points within |dT| <= 0.02
+F_SCALE = 0.01
+
+
+def points():
+    d = np.load(CACHE / "h2o_paths.npz")
+    p, w, m = np.meshgrid(d["p"], d["w"], d["m"], indexing="ij")
+    return d["lam"], d["T"], w.ravel(), m.ravel(), p.ravel()
+
+
+def zero_record():
+    return [0.0, 1, 0, 0.0, 0.0, 0.0, 1, 0.0, 0.0, 0.0, -1, 0.0, 0.0, 0.0, 0.0, 0.0]
+
+
+class Model:
+    """One structure of the record: parameter vector <-> record."""
+
+    def __init__(self, kind, form, cls, mform=None):
+        self.kind, self.form, self.cls, self.mform = kind, form, cls, mform
+        self.free_p = cls == 3
+        w0 = W0[cls]
+        if kind == "joint":
+            names = ["d"] if form == 0 else ["a", "b", "c"]
+            lo = [-1.5] if form == 0 else [-5.0, -5.0, 0.0]
+            hi = [1.5] if form == 0 else [5.0, 5.0, 0.98 if form == 1 else 50.0]
+        else:
+            names = ["aL", "aQ", "aD"]
+            lo = [-5.0, -5.0, -0.98 / (12.0 - w0) if form == 1 else 0.0]
+            hi = [5.0, 5.0, 0.98 / w0 if form == 1 else 50.0]
+            if mform == 0:
+                names += ["mD"]
+                lo += [-1.5]
+                hi += [1.5]
+            else:
+                names += ["mL", "mQ", "mD"]
+                lo += [-5.0, -5.0, 0.0]
+                hi += [5.0, 5.0, 50.0]
+        if self.free_p:
+            names += ["pL", "pQ"]
+            lo += [-3.0, -5.0]
+            hi += [3.0, 5.0]
+        self.names = ["logk"] + names
+        self.lo = np.array([-40.0] + lo)
+        self.hi = np.array([10.0] + hi)
+
+    def record(self, th):
+        v = dict(zip(self.names, th))
+        r = dict(k=float(np.exp(v["logk"])), cls=self.cls, p1=v.get("pL", 0.0), p2=v.get("pQ", 0.0))
+        if self.kind == "joint":
+            r.update(aform=6, a1=2.0, a2=0.0, a3=0.0, mform=0, m1=0.0, m2=1.0, m3=0.0, jform=self.form)
+            if self.form == 0:
+                r.update(j1=0.0, j2=1.0, j3=v["d"])
+            else:
+                r.update(j1=v["a"], j2=v["b"], j3=v["c"])
+        else:
+            r.update(aform=self.form, a1=v["aL"], a2=v["aQ"], a3=v["aD"], jform=-1, j1=0.0, j2=0.0, j3=0.0)
+            if self.mform == 0:
+                r.update(mform=0, m1=0.0, m2=1.0, m3=v["mD"])
+            else:
+                r.update(mform=1, m1=v["mL"], m2=v["mQ"], m3=v["mD"])
+        return r
+
+    def label(self):
+        if self.kind == "joint":
+            return f"path-amount joint form {self.form}, class {self.cls}"
+        return f"separable amount form {self.form} x mass form {self.mform}, class {self.cls}"
+
+
+def fit_one(t, w, m, p):
+    """Best record for one wavelength: (record dict, label, errors)."""
+    if 1.0 - t.min() < 1e-5:
+        rec = h2o_model.as_record(zero_record())
+        return rec, "no absorption", np.abs(h2o_model.transmittance(rec, w, m, p) - t)
+    tc = np.clip(t, 1e-12, 1 - 1e-12)
+    tau = -np.log(tc)
+    big_w = w * m
+    inf = (t > 0.01) & (t < 0.99) & (p == 1.0)
+    if inf.sum() >= 3:
+        g, lk = np.polyfit(np.log(big_w[inf]), np.log(tau[inf]), 1)
+    elif t.max() < 0.5:
+        g, lk = 0.0, np.log(max(30.0, tau[p == 1.0].min()))   # opaque everywhere
+    else:
+        g, lk = 1.0, np.log(np.mean(tau / big_w))
+    best = None
+    results = []
+    for cls in (3, 1, 2):
+        w0 = W0[cls]
+        d0 = float(np.clip(g - h2o_model.EXPONENT, -1.4, 1.4))
+        logk0 = lk + g * np.log(w0) - h2o_model.EXPONENT * np.log(w0)
+        # rational approximations of y^d0 as starting values
+        y = big_w / w0
+        u = y - 1.0
+        cy = y ** d0
+        structures = [(Model("joint", 0, cls), [logk0, d0])]
+        for form in (1, 2):
+            uu = u if form == 1 else u * u
+            A = np.column_stack([u, u * u, -uu * cy])
+            abc = np.linalg.lstsq(A, cy - 1.0, rcond=None)[0]
+            structures.append((Model("joint", form, cls), [logk0, *abc]))
+        dw = w - w0
+        bwy = (w / w0) ** d0
+        for form in (1, 2):
+            dd = dw if form == 1 else dw * dw
+            A = np.column_stack([dw, dw * dw, -dd * bwy])
+            abc = np.linalg.lstsq(A, bwy - 1.0, rcond=None)[0]
+            structures.append((Model("separable", form, cls, 0), [logk0, *abc, d0]))
+            x = m - 1.0
+            bmy = m ** d0
+            A = np.column_stack([x, x * x, -x * bmy])
+            mm = np.linalg.lstsq(A, bmy - 1.0, rcond=None)[0]
+            structures.append((Model("separable", form, cls, 1), [logk0, *abc, *mm]))
+        for model, th0 in structures:
+            th0 = list(th0) + ([0.5, 0.0] if model.free_p else [])
+            th0 = np.clip(np.array(th0, dtype=float), model.lo + 1e-9, model.hi - 1e-9)
+
+            def resid(th, model=model):
+                r = h2o_model.as_record([model.record(th)[f] for f in h2o_model.FIELDS])
+                return h2o_model.transmittance(r, w, m, p) - t
+            try:
+                sol = least_squares(resid, th0, bounds=(model.lo, model.hi), loss=LOSS, f_scale=F_SCALE, max_nfev=400,
+                                    x_scale="jac")
+            except ValueError:
+                continue
+            rec = h2o_model.as_record([model.record(sol.x)[f] for f in h2o_model.FIELDS])
+            err = np.abs(h2o_model.transmittance(rec, w, m, p) - t)
+            if not np.all(np.isfinite(err)):
+                continue
+            score = (round(float(np.mean(err > 0.02)), 3), round(float(np.percentile(err, 95)), 4),
+                     float(np.sqrt(np.mean(err ** 2))))
+            results.append((score, rec, model.label(), err))
+            if best is None or score < best[0]:
+                best = (score, rec, model.label(), err)
+        if best is not None and best[0][1] < 0.001 and best[3].max() < 0.005:
+            break
+    return best[1], best[2], best[3]
+
+
+def _work(args):
+    i, t, w, m, p = args
+    rec, label, err = fit_one(t, w, m, p)
+    return i, rec, label, err
+
+
+def record_line(lam, rec):
+    v = [grid.format_wavelength_nm(lam)]
+    for f in h2o_model.FIELDS:
+        x = rec[f]
+        v.append(str(int(x)) if f in ("cls", "aform", "mform", "jform") else fmt_e(x, 7))
+    return " ".join(v)
+
+
+REGIONS = ((440, 700), (700, 900), (900, 1000), (1000, 1100), (1100, 1200), (1200, 1300), (1300, 1500),
+           (1500, 1750), (1750, 2000), (2000, 2500), (2500, 3000), (3000, 3380), (3380, 4000.1))
+
+
+def main():
+    LOGS.mkdir(exist_ok=True)
+    log = Log(LOGS / "fit_h2o.log", "fit_h2o.py: water-vapour band-model records")
+    t0 = time.time()
+    lam, T, w, m, p = points()
+    nb = lam.size
+    tasks = [(i, T[..., i].ravel(), w, m, p) for i in range(nb)]
+    with mp.Pool(WORKERS) as pool:
+        res = pool.map(_work, tasks, chunksize=8)
+    res.sort(key=lambda r: r[0])
+    errs = np.array([r[3] for r in res])          # [bin, point]
+    labels = [r[2] for r in res]
+    lines = ["Abs_H2O.dat water-vapour band model: wavelength nm (vacuum), k, class, amount form and 3 coefficients, "
+             "mass form and 3, joint form and 3, 2 pressure coefficients; tools/nir_gases/fit_h2o.py"]
+    lines += [record_line(lam[i], res[i][1]) for i in range(nb)]
+    write_records(DATA / "Abs_H2O.dat", lines)
+    log(f"{nb} records {lam[0]:.1f}-{lam[-1]:.1f} nm; {errs.shape[1]} fitted points per wavelength "
+        f"(w 0.1-12 cm x m 1-10 x p/p0 0.6-1.05); {time.time() - t0:.0f} s")
+    all_e = errs.ravel()
+    log(f"all points: |dT| 95th percentile {np.percentile(all_e, 95):.4f}, 99th {np.percentile(all_e, 99):.4f}, "
+        f"max {all_e.max():.4f}; fraction within 0.02: {np.mean(all_e <= 0.02) * 100:.2f} %")
+    summary = {"all": {"p95": float(np.percentile(all_e, 95)), "p99": float(np.percentile(all_e, 99)),
+                       "max": float(all_e.max()), "within_0.02_pct": float(np.mean(all_e <= 0.02) * 100)},
+               "regions": []}
+    for a, b in REGIONS:
+        s = (lam >= a) & (lam < b)
+        e = errs[s].ravel()
+        worst = int(np.argmax(errs[s].max(axis=1)))
+        log(f"  {a:5.0f}-{min(b, 4000):5.0f} nm: {s.sum():4d} records, |dT| p95 {np.percentile(e, 95):.4f}, "
+            f"p99 {np.percentile(e, 99):.4f}, max {e.max():.4f} (at {lam[s][worst]:.1f} nm), "
+            f"within 0.02: {np.mean(e <= 0.02) * 100:.1f} %")
+        summary["regions"].append({"nm": [a, min(b, 4000)], "records": int(s.sum()),
+                                   "p95": float(np.percentile(e, 95)), "p99": float(np.percentile(e, 99)),
+                                   "max": float(e.max()), "worst_nm": float(lam[s][worst]),
+                                   "within_0.02_pct": float(np.mean(e <= 0.02) * 100)})
+    kinds = {}
+    for lab in labels:
+        key = lab.split(",")[0]
+        kinds[key] = kinds.get(key, 0) + 1
+    log("structures chosen: " + "; ".join(f"{k}: {v}" for k, v in sorted(kinds.items())))
+    summary["structures"] = kinds
+    bad = np.argsort(errs.max(axis=1))[::-1][:10]
+    log("ten worst wavelengths (max |dT|, p95): " +
+        ", ".join(f"{lam[i]:.0f} nm ({errs[i].max():.3f}, {np.percentile(errs[i], 95):.3f})" for i in bad))
+    (LOGS / "fit_h2o.json").write_text(json.dumps(summary, indent=1) + "\n")
+    np.savez_compressed(CACHE / "h2o_fit_errors.npz", lam=lam, err=errs, labels=np.array(labels))
+    log.close()
+
+
+if __name__ == "__main__":
+    main()
