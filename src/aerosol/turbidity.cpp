@@ -1,6 +1,7 @@
 #include "aerosol/turbidity.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "driver/run_constants.hpp"
@@ -51,9 +52,10 @@ TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmo
         const float x2 = x * x;
         const double denominator = tau550Denominator(x, x2);
         if (denominator <= 0.0) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", static_cast<double>(mode == 3 ? deck.visualRange : deck.visibility));
             throw DeckRejected("Card 9a: a " + std::string(mode == 3 ? "visual range" : "visibility") + " of " +
-                               std::to_string(mode == 3 ? deck.visualRange : deck.visibility) +
-                               " km is too short to convert into an aerosol optical depth"
+                               value + " km is too short to convert into an aerosol optical depth"
                                " (the visual range must be above about 0.038 km)");
         }
         aerosol.tau550 = static_cast<float>(tau550Numerator(x, x2) / denominator);
