@@ -42,6 +42,9 @@ struct AerosolState {
     float visualRange = 0; // km
     float visibility = 0;  // km
     float meanAlpha = 0;   // (alpha1 + alpha2) / 2 as first computed
+    // S&F_RURAL in the "USSA" atmosphere: the spectral optical depth follows
+    // a wavelength-dependent exponent from tau500 (set with the turbidity).
+    bool ruralUssaExponents = false;
 };
 
 }  // namespace telvan

@@ -1,0 +1,22 @@
+// Spectral aerosol optics of one wavelength: Ångström's law for the
+// optical depth, τa = β λ^-α (λ in µm), with its variants, and the
+// transmittances of the aerosol along the sun's path.
+#pragma once
+
+#include "aerosol/aerosol_state.hpp"
+#include "radiation/spectral_point.hpp"
+
+namespace telvan {
+
+// Reads the wavelength (nm, µm) and singleScatteringAlbedo of `point`
+// (computed first in the step) and sets tauAerosol, tauAerosolScattering,
+// tAerosol, tAerosolScattering and tAerosolAbsorption.  `massAerosol` is
+// the aerosol optical mass of the case.  Needs beta1 (setBeta1).
+void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point);
+
+// The wavelength-dependent Ångström exponent of S&F_RURAL in the "USSA"
+// atmosphere (λ in µm): a piecewise fit whose break points carry their own
+// values.
+float ruralUssaExponent(float wavelengthMicron);
+
+}  // namespace telvan

@@ -1,0 +1,155 @@
+#include "radiation/diffuse_irradiance.hpp"
+
+#include <cmath>
+
+#include "aerosol/asymmetry_factor.hpp"
+#include "driver/run_constants.hpp"
+#include "radiation/spectral_albedo.hpp"
+
+namespace telvan {
+
+namespace {
+
+// Relative mass of the diffuse path between the ground and the sky.
+constexpr double kDiffuseMass = 1.66;
+// Below this cosine the aerosol correction exponent no longer follows the sun.
+constexpr float kLowestCosine = 0.07f;
+// From 89 degrees on, the light available for scattering follows the
+// Rayleigh mass rather than the vanishing cosine.
+constexpr double kGrazingZenith = 89.0;
+// Cosine of the mean zenith angle of the diffuse light (about 53 degrees).
+constexpr double kDiffuseCosine = 0.6;
+// Aerosol scattering optical depth above which multiple scattering
+// lowers the forward fractions.
+constexpr float kThickAerosol = 0.2f;
+// A diffuse path with less transmittance takes part in no reflection.
+constexpr double kOpaqueDiffusePath = 1E-12;
+
+float toFloat(double v) { return static_cast<float>(v); }
+
+}  // namespace
+
+DiffuseCoefficients diffuseCoefficients(float cosZenith, float massOzone) {
+    const double mu = cosZenith;
+    const double mO = massOzone;
+    DiffuseCoefficients c;
+    c.cR1 = toFloat(0.17 * (1.0 - std::exp(-8.0 * mu)));
+    c.cR2 = toFloat(3.65 - 2.3 * std::exp(-4.0 * mu));
+    c.cR3 = toFloat(mu + 0.72);
+    const double muLimited = cosZenith < kLowestCosine ? static_cast<double>(kLowestCosine) : mu;
+    c.pA = toFloat(std::exp(0.24 / std::pow(muLimited, 1.24)) - 0.5);
+    c.kD = toFloat((12.392 * mO - 11.012) / (1.0 + 0.23644 * mO));
+    c.kC = toFloat(3.2656 * (1.0 - std::exp(-0.46464 * std::pow(mO, 1.25))) - 0.965936 * c.kD);
+    c.kE = toFloat(2.0 * c.kC + 1.93187 * c.kD);
+    c.kF = toFloat(std::exp(0.31045 + 0.001684 * mO - 0.28549 / (mO * mO * mO * mO)));
+    return c;
+}
+
+void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& k, const AerosolState& aerosol,
+                              float ozoneColumn, float ozonePollution, const ZonalGround& ground, SpectralPoint& p) {
+    const double mu = sun.cosZenith;
+
+    // 1. Ozone transmittance of the diffuse path.
+    const double tauO = p.tauOzone;
+    double TOd = 1.0;
+    if (tauO > 2.0) {
+        TOd = std::exp(-static_cast<double>(k.kE) - k.kF * (tauO - 2.0));
+    } else if (tauO > 0.0) {
+        TOd = std::exp(-k.kC * tauO - k.kD * std::pow(tauO, 0.95));
+    }
+
+    // 2. Irradiance available for scattering.
+    const double H0 = sun.Zenit >= kGrazingZenith ? static_cast<double>(p.extraterrestrial) / sun.massRayleigh
+                                                  : static_cast<double>(p.extraterrestrialHorizontal);
+    const double S = static_cast<double>(p.tAbsorbers) * H0 * TOd;
+
+    // 3. Rayleigh forward fractions: of the sun's beam (FR) and of the
+    // light reflected up from the ground (FRd).
+    const double tauR = p.tauRayleigh;
+    float FR = 0.5f;
+    if (tauR >= k.cR1) FR = toFloat(0.5 * std::exp(-std::pow((tauR - k.cR1) / k.cR2, static_cast<double>(k.cR3))));
+    float FRd = 0.5f;
+    if (tauR >= 0.1686) FRd = toFloat(0.5 * std::exp(-0.1957 * std::pow(tauR - 0.0648, 1.32)));
+
+    // 4.
+    const double TR = p.tRayleigh;
+    p.diffuseRayleigh = FR * S * (1.0 - std::pow(TR, 0.9));
+
+    // 5., 6. Aerosol forward fractions from the asymmetry factor, with a
+    // correction for thick aerosol (multiple scattering).
+    p.asymmetry = asymmetryFactor(aerosol, p.wavelengthMicron);
+    const float G = toFloat(std::log(1.0 - p.asymmetry));
+    const float A = toFloat(((0.4129 * G + 0.1595) * G + 1.459) * G);
+    const float B = toFloat(((-0.5874 * G - 0.3824) * G + 0.0783) * G);
+    float Fa = toFloat(1.0 - 0.5 * std::exp((B * mu + A) * mu));
+    float Fad = toFloat(1.0 - 0.5 * std::exp((B * kDiffuseCosine + A) * kDiffuseCosine));
+    const double tauS = p.tauAerosolScattering;
+    const float X1 = toFloat(std::fmax(1.0, 3.5 - (4.53 - 0.82 * tauS) * mu + (8.26 - 6.02 * tauS) * mu * mu));
+    const float X2 = toFloat(std::fmax(1.0, 3.5 - 0.6 * (4.53 - 0.82 * tauS) + 0.36 * (8.26 - 6.02 * tauS)));
+    float Fc = 1.0f;
+    if (p.tauAerosolScattering > kThickAerosol) {
+        const double excess = tauS - static_cast<double>(kThickAerosol);
+        Fc = toFloat(std::exp(-std::pow(excess / X1, static_cast<double>(k.pA))));
+        Fad = toFloat(Fad * std::exp(-std::pow(excess / X2, 1.072)));
+    }
+    Fa = toFloat(static_cast<double>(Fa) * Fc);
+
+    // 7., 8.
+    p.diffuseAerosol = 0.0;
+    if (aerosol.beta > 0.0f) p.diffuseAerosol = Fa * S * TR * (1.0 - static_cast<double>(p.tAerosolScattering));
+    p.skyDiffuse = p.diffuseRayleigh + p.diffuseAerosol;
+
+    // 9. Transmittances of the diffuse path.
+    const double omega = p.singleScatteringAlbedo;
+    const float TRd = toFloat(std::exp(-kDiffuseMass * tauR));
+    const float tauAd = toFloat(kDiffuseMass * p.tauAerosol);
+    const float Tasd = toFloat(std::exp(-omega * tauAd));
+    const float Taad = toFloat(std::exp(-(1.0 - omega) * tauAd));
+    // Ozone absorption of the reflected ultraviolet on its way up.
+    double TOu = 1.0;
+    if (p.wavelength <= 379.5f) {
+        TOu = std::exp(-(23.088 * (static_cast<double>(ozoneColumn) + ozonePollution) + 4.8344) * 100000.0 *
+                       std::pow(0.38 - static_cast<double>(p.wavelengthMicron), 5.8));
+    }
+    const double Tg = p.tMixedGasDiffuse * p.tTraceGasDiffuse * p.tWaterDiffuse * Taad;
+    p.tAbsorbersDiffuse = Tg;
+
+    // 10. Ground albedos for the beam and the diffuse light.
+    float rhoB = ground.albedo;
+    float rhoD = ground.albedo;
+    p.diffuseBackscatter = 0.0;
+    p.atmosphericReflectance = 0.0;
+    const double Htot = p.directHorizontal + p.skyDiffuse;
+    double fb = 0.0;
+    const bool spectralGround = ground.albedoChoice >= 0;
+    if (spectralGround) {
+        fb = Htot > 0.0 ? p.directHorizontal / Htot : 0.0;
+        const AlbedoValues albedo = spectralAlbedo(*ground.table, p.wavelengthMicron, sun.Zenit, sun.cosZenith);
+        rhoB = albedo.albedoBeam;
+        rhoD = albedo.albedoDiffuse;
+    }
+    p.zonalAlbedoSpectral = rhoB > rhoD ? rhoB : rhoD;
+
+    // 11. Multiple reflections between the ground and the atmosphere.
+    if (Tg > kOpaqueDiffusePath) {
+        const double rhoR = (1.0 - FRd) * Tg * std::sqrt(static_cast<double>(Tasd)) * (1.0 - TRd) * TOu;
+        const float rhoA = toFloat(std::pow(1.0 - Fad, 0.9) * Tg * (1.0 - static_cast<double>(Tasd) * Tasd));
+        p.atmosphericReflectance = rhoA + rhoR;
+        if (spectralGround) p.zonalAlbedoSpectral = toFloat(fb * rhoB + (1.0 - fb) * rhoD);
+        p.diffuseBackscatter = p.zonalAlbedoSpectral * Htot * p.atmosphericReflectance /
+                               (1.0 - static_cast<double>(rhoD) * p.atmosphericReflectance);
+    }
+
+    // 12.
+    p.diffuseHorizontal = p.skyDiffuse + p.diffuseBackscatter;
+    p.globalHorizontal = p.directHorizontal + p.diffuseHorizontal;
+}
+
+void computePhotonFluxes(SpectralPoint& p) {
+    const double Pf = static_cast<double>(p.wavelengthMicron) * kPhotonFactor;
+    p.globalPhotonFlux = p.globalHorizontal * Pf;
+    p.directPhotonFlux = p.directNormal * Pf;
+    p.diffusePhotonFlux = p.diffuseHorizontal * Pf;
+}
+
+}  // namespace telvan

@@ -1,0 +1,56 @@
+// Diffuse and global irradiance on a horizontal surface at one wavelength:
+// the light scattered down by the air molecules (Rayleigh) and by the
+// aerosol, plus the light the ground reflects and the atmosphere sends
+// back down, summed over all orders of reflection.
+#pragma once
+
+#include <cstdint>
+
+#include "aerosol/aerosol_state.hpp"
+#include "radiation/albedo_table.hpp"
+#include "radiation/spectral_point.hpp"
+#include "sun/sun_geometry.hpp"
+
+namespace telvan {
+
+// Coefficients of the sun position (single precision), once per case or
+// time step after the optical masses.
+struct DiffuseCoefficients {
+    float cR1 = 0;  // Rayleigh optical depth above which less than half the scattered beam goes down
+    float cR2 = 0;
+    float cR3 = 0;
+    float pA = 0;   // exponent of the aerosol forward-fraction correction for thick aerosol
+    float kD = 0;   // ozone absorption of the diffuse path
+    float kC = 0;
+    float kE = 0;
+    float kF = 0;
+};
+
+DiffuseCoefficients diffuseCoefficients(float cosZenith, float massOzone);
+
+// The zonal (surrounding) ground: a constant albedo when `albedoChoice` is
+// negative, otherwise the material of `table`.
+struct ZonalGround {
+    std::int32_t albedoChoice = -1;
+    float albedo = 0;                    // constant, used when albedoChoice < 0
+    const AlbedoTable* table = nullptr;  // used when albedoChoice >= 0
+};
+
+// One wavelength step, after the direct beam.  Reads from `point` the
+// wavelength, extraterrestrial, extraterrestrialHorizontal, tAbsorbers,
+// directHorizontal, tRayleigh, tauRayleigh, tauOzone, tWaterDiffuse,
+// tMixedGasDiffuse, tTraceGasDiffuse, tauAerosol, tauAerosolScattering,
+// tAerosolScattering and singleScatteringAlbedo.  Sets asymmetry,
+// diffuseRayleigh, diffuseAerosol, skyDiffuse, tAbsorbersDiffuse,
+// zonalAlbedoSpectral, atmosphericReflectance, diffuseBackscatter,
+// diffuseHorizontal and globalHorizontal.  `ozoneColumn` and
+// `ozonePollution` (the O3 pollution increment) are in atm-cm.
+void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& coefficients,
+                              const AerosolState& aerosol, float ozoneColumn, float ozonePollution,
+                              const ZonalGround& ground, SpectralPoint& point);
+
+// Photon fluxes (cm⁻² s⁻¹ nm⁻¹) of the global, direct normal and diffuse
+// irradiance of `point`.
+void computePhotonFluxes(SpectralPoint& point);
+
+}  // namespace telvan

@@ -1,0 +1,70 @@
+#include "radiation/spectral_albedo.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "radiation/albedo_library.hpp"
+
+namespace telvan {
+
+namespace {
+
+bool isSnow(std::int32_t code) { return code == 3 || code == 4 || code == 28 || code == 30; }
+
+float tabulatedReflectance(const AlbedoTable& table, float wavelength) {
+    const std::size_t n = static_cast<std::size_t>(table.rowCount);
+    if (n == 0) return 0.0f;
+    const float* w = table.wavelengths.data();
+    const float* r = table.reflectances.data();
+    if (wavelength < w[0]) return r[0];
+    if (wavelength > w[n - 1]) return r[n - 1];
+    // First row above λ; the row before it is at or below λ.
+    const std::size_t above = static_cast<std::size_t>(std::upper_bound(w, w + n, wavelength) - w);
+    if (above == 0) return r[0];
+    const std::size_t below = above - 1;
+    if (w[below] == wavelength || above == n) return r[below];
+    return static_cast<float>(static_cast<double>(r[below]) +
+                              (static_cast<double>(r[above]) - r[below]) * (static_cast<double>(wavelength) - w[below]) /
+                                  (static_cast<double>(w[above]) - w[below]));
+}
+
+float atMostOne(float value) { return value >= 1.0f ? 1.0f : value; }
+
+}  // namespace
+
+AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith) {
+    AlbedoValues v;
+    const std::int32_t code = table.materialCode;
+    const double l = wavelengthMicron;
+    if (code == kWaterMaterial) {
+        // Open water: Fresnel-like reflectance of a calm surface, rising
+        // towards grazing incidence of the beam.
+        v.albedoDiffuse = static_cast<float>(0.0803 - 0.00365 * l);
+        v.albedoNominal = wavelengthMicron > 2.8f
+                              ? static_cast<float>(-4.264 + 3.6959 * l - 1.0508 * l * l + 0.099003 * l * l * l)
+                              : static_cast<float>(0.04059 - 0.015565 * l + 0.013033 * l * l - 0.0036053 * l * l * l);
+        v.albedoBeam = static_cast<float>(
+            v.albedoNominal * (1.0 + (0.001209 - 0.00010748 * l) * std::exp((0.11087 + 0.0017729 * l) * Zenit)));
+    } else {
+        const float rho = tabulatedReflectance(table, wavelengthMicron);
+        v.albedoNominal = v.albedoBeam = v.albedoDiffuse = rho;
+        if (isSnow(code)) {
+            v.albedoDiffuse = static_cast<float>(0.939 * rho);
+            v.albedoBeam = static_cast<float>((1.0 - 0.176 * cosZenith) * rho / 0.94);
+        } else if (code != 0) {
+            // Non-Lambertian surfaces reflect the beam more at low sun.
+            v.albedoBeam = static_cast<float>(rho / 0.35);
+            v.albedoDiffuse = static_cast<float>(1.167 * rho);
+            if (cosZenith > 1E-06f) {
+                const double mu = cosZenith;
+                v.albedoBeam = static_cast<float>(v.albedoBeam * (1.0 - mu * std::log(1.0 + 1.0 / mu)));
+            }
+        }
+    }
+    v.albedoNominal = atMostOne(v.albedoNominal);
+    v.albedoBeam = atMostOne(v.albedoBeam);
+    v.albedoDiffuse = atMostOne(v.albedoDiffuse);
+    return v;
+}
+
+}  // namespace telvan
