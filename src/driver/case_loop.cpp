@@ -1,6 +1,7 @@
 // The case loop: card 17 once, then one case per card-17a record until
 // the deck ends (a partly read last record is dropped).
 #include "driver/run.hpp"
+#include "output/broadband.hpp"
 
 namespace telvan {
 
@@ -27,6 +28,14 @@ void Run::runCase() {
     afterPass();
 }
 
-void Run::afterPass() {}
+void Run::afterPass() {
+    finishBroadband(sun_.cosZenith, spectrum_.etrTotal, deck_.illuminanceMode, totals_);
+    if (deck_.massMode == 4) return;
+    writeBroadbandReport(report_,
+                         BroadbandReportSettings{deck_.wavelengthMin, deck_.wavelengthMax, spectrum_.wavelengthCount,
+                                                 deck_.tiltMode, circumsolarState_, deck_.illuminanceMode,
+                                                 photopic_.cieYear},
+                         totals_);
+}
 
 }  // namespace telvan

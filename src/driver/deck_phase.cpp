@@ -2,7 +2,10 @@
 // fixes, because later cards depend on it.
 #include <string>
 
+#include "aerosol/aerosol_model.hpp"
+#include "aerosol/turbidity.hpp"
 #include "deck/inputs_report.hpp"
+#include "radiation/albedo_library.hpp"
 #include "driver/run.hpp"
 #include "io/io_failure.hpp"
 
@@ -49,26 +52,40 @@ void Run::readDeck() {
     }
 
     cards.readCard8(d);
-    aerosol_.aerosolModel = d.aerosolModel;
-    if (d.aerosolModel == "USER") cards.readCard8a(d);
-    aerosol_.alpha1 = d.alpha1;
-    aerosol_.alpha2 = d.alpha2;
+    if (aerosolModelIndexOf(d.aerosolModel.view()) == kAerosolUser) cards.readCard8a(d);
+    selectAerosolModel(d, atmosphere_, aerosol_);
 
     cards.readCard9(d);
-    aerosol_.turbidityMode = d.turbidityMode;
-    aerosol_.tau500 = d.tau500;
-    aerosol_.beta = d.beta;
-    aerosol_.schueppB = d.schueppB;
-    aerosol_.visualRange = d.visualRange;
-    aerosol_.visibility = d.visibility;
+    if (setTurbidity(d, atmosphere_, aerosol_) == TurbidityOutcome::RangeNotPositive) {
+        writeRangeFatalError(report_);
+        exitStatus_ = kExitDeckRejected;
+        deckEnded_ = true;
+        return;
+    }
     writeBanner(report_, d, atmosphere_, aerosol_);
     writeInputsBlock(report_, atmosphere_, aerosol_);
 
     cards.readCard10(d);
+    if (d.zonalAlbedoChoice >= 0) loadAlbedoTable(d.zonalAlbedoChoice, "10", options_.directory, zonalAlbedoTable_, report_);
     cards.readCard10b(d);
-    if (d.tiltMode != 0) cards.readCard10c(d);
+    if (d.tiltMode != 0) {
+        cards.readCard10c(d);
+        if (d.localAlbedoChoice >= 0 && d.localAlbedoChoice == d.zonalAlbedoChoice) {
+            localAlbedo_ = &zonalAlbedoTable_;
+        } else if (d.localAlbedoChoice >= 0) {
+            loadAlbedoTable(d.localAlbedoChoice, "10c", options_.directory, localAlbedoTable_, report_);
+        }
+    }
 
     cards.readCard11(d);
+    {
+        const float lower = static_cast<float>(static_cast<double>(d.wavelengthMin) / 1000.0);
+        const float upper = static_cast<float>(static_cast<double>(d.wavelengthMax) / 1000.0);
+        if (d.zonalAlbedoChoice >= 0) writeAlbedoRangeWarning(report_, zonalAlbedoTable_, lower, upper);
+        if (d.tiltMode != 0 && d.localAlbedoChoice >= 0 && d.localAlbedoChoice != d.zonalAlbedoChoice) {
+            writeAlbedoRangeWarning(report_, localAlbedoTable_, lower, upper);
+        }
+    }
 
     cards.readCard12(d);
     if (d.printMode != 0) {
@@ -87,6 +104,7 @@ void Run::readDeck() {
     cards.readCard14(d);
     if (d.scanMode == 1) scan_.create(path(names_.scanFileName), names_.scanFileName.str());
     cards.readCard15(d);
+    if (d.illuminanceMode != 0) photopic_ = loadPhotopicTable(d.illuminanceMode, options_.directory);
     cards.readCard16(d);
 
     adjustWavelengthLimits(d);
@@ -94,7 +112,11 @@ void Run::readDeck() {
         throw DeckRejected("Card 11: after the adjustments the wavelength range is empty (" +
                            std::to_string(d.wavelengthMin) + " to " + std::to_string(d.wavelengthMax) + " nm)");
     }
+    setBeta1(aerosol_);
     tableVariant_ = tableVariant(d.tiltMode, circumsolarState_);
+
+    writeAlbedoChoiceLines(report_, "ZONAL", d.zonalAlbedoChoice, d.zonalAlbedo, zonalAlbedoTable_);
+    if (d.tiltMode != 0) writeAlbedoChoiceLines(report_, "LOCAL", d.localAlbedoChoice, d.localAlbedo, *localAlbedo_);
 }
 
 }  // namespace telvan

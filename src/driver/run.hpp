@@ -18,6 +18,8 @@
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
 #include "output/broadband_totals.hpp"
+#include "output/photopic_table.hpp"
+#include "radiation/diffuse_irradiance.hpp"
 #include "output/spectral_tables.hpp"
 #include "radiation/albedo_table.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
@@ -88,6 +90,11 @@ private:
     SpectralPoint point_;
     BroadbandTotals totals_;
     SpectrumPass spectrum_;
+    AlbedoTable zonalAlbedoTable_;
+    AlbedoTable localAlbedoTable_;
+    const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
+    PhotopicTable photopic_;
+    DiffuseCoefficients diffuseCoefficients_;
 
     // Counters of the case loop.
     std::int32_t caseIndex_ = 0;

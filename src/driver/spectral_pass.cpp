@@ -2,7 +2,13 @@
 // spectrum, in file order, with all the quantities of that wavelength.
 #include <string>
 
+#include "aerosol/aerosol_optical_depth.hpp"
+#include "aerosol/single_scattering_albedo.hpp"
 #include "driver/run.hpp"
+#include "output/broadband.hpp"
+#include "output/integration_weights.hpp"
+#include "radiation/diffuse_irradiance.hpp"
+#include "radiation/direct_beam.hpp"
 #include "io/io_failure.hpp"
 
 namespace telvan {
@@ -43,7 +49,18 @@ void Run::spectralPass() {
     }
 }
 
-void Run::computeWavelength() {}
+void Run::computeWavelength() {
+    SpectralPoint& p = point_;
+    p.singleScatteringAlbedo = singleScatteringAlbedo(aerosol_, p.wavelength, p.wavelengthMicron);
+    computeAerosolOptics(aerosol_, sun_.massAerosol, p);
+    computeDirectBeam(sun_.cosZenith, p);
+    computeDiffuseIrradiance(sun_, diffuseCoefficients_, aerosol_, atmosphere_.ozoneColumn,
+                             gases_.increment(Pollutant::O3),
+                             ZonalGround{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_}, p);
+    computePhotonFluxes(p);
+    accumulateBroadband(p, integrationWeight(p.wavelength, deck_.wavelengthMin, deck_.wavelengthMax),
+                        deck_.illuminanceMode, photopic_, totals_);
+}
 
 void Run::writeWavelength() {
     if (deck_.printMode == 0) return;
