@@ -104,7 +104,10 @@ SmoothingWindow smoothingWindow(std::int32_t shape, float centre, float FWHM) {
     SmoothingWindow w;
     w.start = lo - windowStep(lo);
     w.end = hi + windowStep(hi);
-    w.count = static_cast<std::int32_t>(truncated((static_cast<double>(w.end) - w.start) / windowStep(lo))) + 1;
+    // Any window of a usable slit is far below the cap, which only keeps the
+    // conversion defined for absurd widths.
+    const double points = static_cast<double>(truncated((static_cast<double>(w.end) - w.start) / windowStep(lo))) + 1;
+    w.count = points < 1e9 ? static_cast<std::int32_t>(points) : 1000000000;
     return w;
 }
 

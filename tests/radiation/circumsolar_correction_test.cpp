@@ -53,7 +53,7 @@ TEST(CircumsolarCard, StatesAndDerivedAngles) {
     for (const Case& c : cases) {
         InputDeck deck = card13(c.slope, c.apert, c.limit);
         const CircumsolarRadiometer r = setUpCircumsolarRadiometer(deck);
-        SCOPED_TRACE(testing::Message() << c.slope << " " << c.apert << " " << c.limit);
+        SCOPED_TRACE(::testing::Message() << c.slope << " " << c.apert << " " << c.limit);
         EXPECT_EQ(r.state, c.state);
         EXPECT_EQ(deck.circumsolarMode, c.state);
         EXPECT_FLOAT_EQ(deck.Slope, c.derivedSlope);

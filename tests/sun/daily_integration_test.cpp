@@ -41,7 +41,7 @@ TEST(DailyIntegration, DaySetUpAtTheEquatorAndInThePolarDay) {
         InputDeck deck = dailyDeck(c.month, c.latitude, 60);
         DailyDay day;
         ASSERT_EQ(setUpDailyDay(deck, day), DaySetUp::Ready);
-        SCOPED_TRACE(testing::Message() << c.month << " " << c.latitude);
+        SCOPED_TRACE(::testing::Message() << c.month << " " << c.latitude);
         EXPECT_NEAR(day.sunsetHourAngle * 180 / std::numbers::pi, c.sunsetDegrees, 1e-4);
         EXPECT_NEAR(day.sunrise, c.sunrise, 1e-5);
         EXPECT_NEAR(day.dayLength, c.dayLength, 1e-5);
