@@ -1,0 +1,85 @@
+// Circumsolar correction of a simulated pyrheliometer.  An instrument of
+// aperture half-angle Apert sees the sun's disc fully within the Slope
+// half-angle, partly (its penumbra) out to the Limit half-angle, and with it
+// the bright aureole of sky around the sun.  The aureole radiance is modelled
+// from single scattering by aerosol (its forward phase function) and by air
+// molecules plus ground-reflected light, integrated over the field of view
+// with the penumbra as weight, and moved from the diffuse irradiance to the
+// direct beam, at most 90 % of the diffuse.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "deck/input_deck.hpp"
+#include "io/record_writer.hpp"
+#include "radiation/spectral_point.hpp"
+#include "sun/sun_geometry.hpp"
+
+namespace telvan {
+
+// Circumsolar states that replace the card-13 value of circumsolarMode.
+enum CircumsolarState : std::int32_t {
+    kCircumsolarInvalidAngles = -2,  // angles 0 or less: skipped
+    kCircumsolarTooWide = -1,        // a half-angle of 5 degrees or more: skipped
+    kCircumsolarOff = 0,
+    kCircumsolarApertureOnly = 1,    // no penumbra
+    kCircumsolarFullGeometry = 2,    // penumbra between Slope and Limit
+};
+
+// Half-angles of 5 degrees or more are refused: the aureole model holds
+// close to the sun only.
+inline constexpr float kLargestHalfAngle = 5.0f;
+
+// The radiometer of the run, set from card 13a, with everything of the
+// integration that depends only on the angles.
+struct CircumsolarRadiometer {
+    std::int32_t state = kCircumsolarOff;
+    float Slope = 0;  // degrees, as derived
+    float Apert = 0;
+    float Limit = 0;
+    std::int32_t pointCount = 0;  // n: angles 0, 0.1, … degrees of the integration
+    float S = 0;                  // Slope, rad
+    float R = 0;                  // (tan Limit + tan Slope) / (tan Limit - tan Slope)
+    float Q = 0;                  // 2 / (tan Limit - tan Slope)
+
+    // Per integration point (θ = 0.1 i degrees, i = 0 … n-1).
+    std::vector<double> theta;           // degrees
+    std::vector<double> pointFactor;     // penumbra × sin 2θ × Simpson weight (rad)
+    std::vector<double> cosSquared;      // cos² θ
+    std::vector<double> lnThetaPlusOne;  // ln(θ + 1), for the SRA fits
+    std::vector<double> setValues;       // rational set s at point i: [(s - 1) n + i]
+    std::vector<double> setLogs;         // their natural logarithms (0 where not positive)
+};
+
+// Card-13 processing, after card 13a: turns deck.circumsolarMode into the
+// state, derives the missing half-angles in deck.Slope, deck.Apert and
+// deck.Limit, and prepares the integration.  Throws DeckRejected when the
+// derived Limit equals Slope in the full geometry (the penumbra function
+// divides by tan Limit - tan Slope).
+CircumsolarRadiometer setUpCircumsolarRadiometer(InputDeck& deck);
+
+// The radiometer lines of the deck phase (after the zonal albedo line, before
+// the local one): the geometry line, then the warning of the state.  Nothing
+// for state 0.
+void writeCircumsolarReport(RecordSink& report, const CircumsolarRadiometer& radiometer);
+
+// Fraction of the sun's disc the instrument sees at an off-axis angle θ (rad).
+double penumbraFunction(const CircumsolarRadiometer& radiometer, double thetaRadians);
+
+// The aureole irradiance C (W m-2 nm-1) the instrument receives at the
+// current wavelength, from wavelengthMicron, tauRayleigh,
+// tauAerosolScattering and directNormal of the point and the Rayleigh mass.
+double modelledCircumsolarIrradiance(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity,
+                                     float zonalAlbedo, float massRayleigh, const SpectralPoint& point);
+
+// Per wavelength, after diffuseHorizontal and before the tilted surface:
+// sets directCircumsolar and diffuseMinusCircumsolar, and circumsolar when
+// the state is 1 or 2.  With the state 0 or negative the direct and diffuse
+// values pass unchanged.  zonalAlbedo is the card-10a constant (0.2 with a
+// spectral zonal albedo).  When F × cosZenith is not positive (the sun on the
+// horizon) circumsolar is 0.
+void computeCircumsolar(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
+                        const SunGeometry& sun, SpectralPoint& point);
+
+}  // namespace telvan
