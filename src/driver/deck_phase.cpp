@@ -101,8 +101,13 @@ void Run::readDeck() {
     }
 
     cards.readCard13(d);
+    radiometer_ = setUpCircumsolarRadiometer(d);
+    circumsolarState_ = d.circumsolarMode;
     cards.readCard14(d);
-    if (d.scanMode == 1) scan_.create(path(names_.scanFileName), names_.scanFileName.str());
+    if (d.scanMode == 1) {
+        checkScanCard(d);
+        scan_.create(path(names_.scanFileName), names_.scanFileName.str());
+    }
     cards.readCard15(d);
     if (d.illuminanceMode != 0) photopic_ = loadPhotopicTable(d.illuminanceMode, options_.directory);
     cards.readCard16(d);
@@ -116,6 +121,7 @@ void Run::readDeck() {
     tableVariant_ = tableVariant(d.tiltMode, circumsolarState_);
 
     writeAlbedoChoiceLines(report_, "ZONAL", d.zonalAlbedoChoice, d.zonalAlbedo, zonalAlbedoTable_);
+    writeCircumsolarReport(report_, radiometer_);
     if (d.tiltMode != 0) writeAlbedoChoiceLines(report_, "LOCAL", d.localAlbedoChoice, d.localAlbedo, *localAlbedo_);
 }
 

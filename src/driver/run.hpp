@@ -18,7 +18,12 @@
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
 #include "output/broadband_totals.hpp"
+#include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
+#include "output/uv_integrals.hpp"
+#include "radiation/circumsolar_correction.hpp"
+#include "radiation/tilted_surface.hpp"
+#include "sun/daily_integration.hpp"
 #include "radiation/diffuse_irradiance.hpp"
 #include "output/spectral_tables.hpp"
 #include "radiation/albedo_table.hpp"
@@ -54,6 +59,9 @@ private:
     void runCases();
     bool caseGeometry();
     void runCase();
+    void runDailyCase();
+    void firstComputedCaseSteps();
+    void sunDependentSetUp();
     // One spectral pass over the extraterrestrial spectrum.
     void spectralPass();
     void rewindDataFiles();
@@ -95,6 +103,14 @@ private:
     const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
     PhotopicTable photopic_;
     DiffuseCoefficients diffuseCoefficients_;
+    CircumsolarRadiometer radiometer_;
+    TiltGeometry tilt_;
+    UvIntegrals uv_;
+    ScanSpectra scanSpectra_;
+    DailyDay day_;
+    DailySums dailySums_;
+    bool dailyScalingLineDone_ = false;  // the scaling line goes with the first monthly-average day only
+    bool inFirstPassingDay_ = false;
 
     // Counters of the case loop.
     std::int32_t caseIndex_ = 0;

@@ -9,6 +9,7 @@
 #include "output/integration_weights.hpp"
 #include "radiation/diffuse_irradiance.hpp"
 #include "radiation/direct_beam.hpp"
+#include "radiation/spectral_albedo.hpp"
 #include "io/io_failure.hpp"
 
 namespace telvan {
@@ -34,10 +35,17 @@ void Run::spectralPass() {
     ++passCount_;
 
     startSpectrumPass(spectrumFile_.reader(), deck_.sunCorrection, deck_.solarConstant, deck_.wavelengthMin, spectrum_);
-    writeSpectrumBlock(report_, spectrum_, deck_.sunCorrection, deck_.solarConstant);
-    if (spectrum_.scalingCoefficient != 1.0f) writeScalingLine(report_, spectrum_);
+    const bool daily = deck_.massMode == 4;
+    const bool firstStepOfDay = daily && day_.stepsComputed == 1;
+    if (!daily || firstStepOfDay) {
+        writeSpectrumBlock(report_, spectrum_, deck_.sunCorrection, deck_.solarConstant);
+        if (spectrum_.scalingCoefficient != 1.0f && (!daily || inFirstPassingDay_)) writeScalingLine(report_, spectrum_);
+        if (firstStepOfDay) writeDailyHeader(report_, day_);
+    }
 
     totals_ = BroadbandTotals{};
+    uv_ = UvIntegrals{};
+    scanSpectra_.count = 0;
     if ((deck_.printMode == 1 || deck_.printMode == 3) && deck_.massMode != 4) writeTableHeader(report_, tableVariant_);
     const std::span<const std::int32_t> codes(deck_.outputCodes.data(),
                                               static_cast<std::size_t>(deck_.outputCount > 0 ? deck_.outputCount : 0));
@@ -58,8 +66,16 @@ void Run::computeWavelength() {
                              gases_.increment(Pollutant::O3),
                              ZonalGround{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_}, p);
     computePhotonFluxes(p);
+    computeCircumsolar(radiometer_, aerosol_.aerosolModelIndex, atmosphere_.relativeHumidity, deck_.zonalAlbedo, sun_, p);
+    AlbedoValues local{};
+    if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) {
+        local = spectralAlbedo(*localAlbedo_, p.wavelengthMicron, sun_.Zenit, sun_.cosZenith);
+    }
+    computeTiltedIrradiance(deck_, tilt_, local, p);
+    if (deck_.scanMode == 1) keepForScans(scanSpectra_, p);
     accumulateBroadband(p, integrationWeight(p.wavelength, deck_.wavelengthMin, deck_.wavelengthMax),
                         deck_.illuminanceMode, photopic_, totals_);
+    if (deck_.uvMode == 1) accumulateUv(uv_, p.wavelength, p.globalHorizontal);
 }
 
 void Run::writeWavelength() {

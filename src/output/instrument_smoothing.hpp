@@ -9,11 +9,11 @@
 
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
+#include "radiation/extraterrestrial_spectrum.hpp"
 #include "radiation/spectral_point.hpp"
 
 namespace telvan {
 
-inline constexpr std::size_t kMaxPassWavelengths = 2002;
 
 inline constexpr std::int32_t kTriangularSlit = 0;
 inline constexpr std::int32_t kGaussianSlit = 1;
@@ -21,12 +21,12 @@ inline constexpr std::int32_t kGaussianSlit = 1;
 // The spectra of one pass kept for the smoothing, in pass order.
 struct ScanSpectra {
     std::int32_t count = 0;
-    std::array<float, kMaxPassWavelengths> wavelength{};        // nm
-    std::array<float, kMaxPassWavelengths> extraterrestrial{};  // W m-2 nm-1
-    std::array<double, kMaxPassWavelengths> directNormal{};
-    std::array<double, kMaxPassWavelengths> globalHorizontal{};
-    std::array<double, kMaxPassWavelengths> globalTilt{};
-    std::array<double, kMaxPassWavelengths> directCircumsolar{};  // direct normal plus circumsolar
+    std::array<float, static_cast<std::size_t>(kMaxPassWavelengths)> wavelength{};        // nm
+    std::array<float, static_cast<std::size_t>(kMaxPassWavelengths)> extraterrestrial{};  // W m-2 nm-1
+    std::array<double, static_cast<std::size_t>(kMaxPassWavelengths)> directNormal{};
+    std::array<double, static_cast<std::size_t>(kMaxPassWavelengths)> globalHorizontal{};
+    std::array<double, static_cast<std::size_t>(kMaxPassWavelengths)> globalTilt{};
+    std::array<double, static_cast<std::size_t>(kMaxPassWavelengths)> directCircumsolar{};  // direct normal plus circumsolar
 };
 
 // At the start of every pass: spectra.count = 0.  Then, at every accepted
