@@ -1,0 +1,73 @@
+// Transmittances of the uniformly mixed gases (O2, O4, N2, N2O, CO, CO2,
+// CH4), the trace gases (NO, NO2, NO3, HNO3, SO2, NH3, BrO, CH2O, HNO2,
+// ClNO3) and ozone, along the sun's path and (except ozone) along the
+// diffuse path of relative mass 1.66, with the near-ground pollution layer
+// of gasMode 0.
+//
+// Two steps per wavelength: the vertical optical depths κ u of every gas
+// from the records matched at the wavelength (independent of the sun), then
+// the transmittances with the optical masses of the case.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "atmosphere/absorption_records.hpp"
+#include "atmosphere/atmosphere_state.hpp"
+#include "atmosphere/gas_columns.hpp"
+#include "radiation/spectral_point.hpp"
+#include "sun/sun_geometry.hpp"
+
+namespace telvan {
+
+// Relative optical mass of the diffuse path, for every gas.
+constexpr double kDiffusePathMass = 1.66;
+
+// A product transmittance below the smallest normal double (it underflowed
+// to 0, or nearly) is taken at that value when its optical depth is formed,
+// so the depth stays finite: at most 708.4 along the path, divided by the
+// Rayleigh mass.
+inline constexpr double kProductTransmittanceFloor = std::numeric_limits<double>::min();
+
+// The extra column of one gas in the pollution layer: κ Δu (atm-cm x atm-cm⁻¹).
+struct LayerDepth {
+    bool present = false;  // gasMode 0 and the gas's file matched at this wavelength
+    float depth = 0;
+};
+
+// Vertical optical depths of one wavelength.  A gas without absorption at
+// the wavelength has depth 0.
+struct GasOpticalDepths {
+    // Mixed gases.
+    double o2 = 0;  // κ u formed in double
+    double o4 = 0;  // σ₄ × 1e-46 × o4Column
+    float n2 = 0, n2o = 0, co = 0;
+    double co2 = 0;  // κ u formed in double
+    float ch4 = 0;
+    // Trace gases, κ u rounded to single precision.
+    float no = 0, no2 = 0, no3 = 0, hno3 = 0, so2 = 0, nh3 = 0, bro = 0, ch2o = 0, hno2 = 0, clno3 = 0;
+    // Ozone: the ultraviolet-visible optical depth (tauOzone), or the
+    // infrared one, which enters only the transmittance.
+    enum class OzoneBand : std::uint8_t { None, UvVisible, Infrared };
+    OzoneBand ozoneBand = OzoneBand::None;
+    double ozone = 0;
+    // Pollution layer.
+    LayerDepth ch4Layer, coLayer, hno3Layer, no2Layer, no3Layer, noLayer, so2Layer, ch2oLayer, hno2Layer;
+    bool ozoneLayer = false;
+    double ozoneLayerDepth = 0;
+};
+
+// Step 1, at wavelength λ (nm), from the records read there: columns from
+// gases.standardColumn and gases.o4Column, ozone from atmosphere.ozoneColumn
+// at ozoneTemperature, NO2 and NO3 at no2Temperature, CH2O 24 K below
+// groundTemperature; the layer (gasMode 0 only) from pollutionIncrement
+// with the temperature-dependent gases at groundTemperature.
+GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& records,
+                                  const AtmosphereState& atmosphere, const GasColumns& gases, std::int32_t gasMode);
+
+// Step 2: sets tMixedGas, tMixedGasDiffuse, tTraceGas, tTraceGasDiffuse,
+// tOzone, tauOzone, tauMixedGas and tauTraceGas (both per unit Rayleigh
+// mass) from the masses of `sun`.
+void computeGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
+
+}  // namespace telvan

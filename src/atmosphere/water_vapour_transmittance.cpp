@@ -1,0 +1,133 @@
+#include "atmosphere/water_vapour_transmittance.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace telvan {
+
+namespace {
+
+// Exponent of the absorber amount in the band's optical depth (a curve of
+// growth between the weak and strong line limits).
+constexpr double kAmountExponent = 0.9426;
+constexpr float kDiffuseMass = 1.66f;
+
+double limited(double v, double low, double high) { return std::clamp(v, low, high); }
+
+// Mass correction Bm at path mass m; known = false for an unknown form.
+float massCorrection(const WaterVapourRecord& r, float m) {
+    const double x = static_cast<double>(m) - 1;
+    // Near the zenith the water mass dips a few 1e-6 below 1; the root forms
+    // take that as 1.
+    const double xRoot = std::max(x, 0.0);
+    const double polynomial = 1 + r.massLinear * x + r.massQuadratic * x * x;
+    switch (r.massForm) {
+        case 0: return static_cast<float>(r.massQuadratic * std::pow(static_cast<double>(m), r.massDenominator));
+        case 1: return static_cast<float>(polynomial / (1 + r.massDenominator * x));
+        case 2: return static_cast<float>(polynomial / (1 + r.massDenominator * x * x));
+        case 3: return static_cast<float>(polynomial / (1 + r.massDenominator * std::sqrt(xRoot)));
+        case 5:
+            return static_cast<float>((1 + r.massLinear * std::pow(xRoot, 0.25)) /
+                                      (1 + r.massDenominator * std::pow(xRoot, 0.1)));
+        default: return 1.0f;
+    }
+}
+
+// Joint amount-and-mass correction C at path mass m and amount ratio w / w₀.
+float jointCorrection(const WaterVapourRecord& r, float m, double amountRatio) {
+    const double y = m * amountRatio;
+    const double u = y - 1;
+    const double polynomial = 1 + r.jointLinear * u + r.jointQuadratic * u * u;
+    switch (r.jointForm) {
+        case 0: return static_cast<float>(r.jointQuadratic * std::pow(y, r.jointDenominator));
+        case 1: return static_cast<float>(polynomial / (1 + r.jointDenominator * u));
+        default: return static_cast<float>(polynomial / (1 + r.jointDenominator * u * u));  // form 2
+    }
+}
+
+}  // namespace
+
+float referenceWaterAmount(std::int32_t referenceClass) {
+    // Precipitable water of reference atmospheres: 1 tropical, 2 mid-latitude
+    // summer, 3 US Standard, 4 sub-arctic winter, all at sea level; 5
+    // sub-arctic winter above 4 km.
+    switch (referenceClass) {
+        case 2: return 2.92232f;
+        case 3: return 1.41642f;
+        case 4: return 0.41612f;
+        case 5: return 0.05663f;
+        default: return 4.11467f;  // 1 and any other class
+    }
+}
+
+WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
+                                                  float pressureRatio, float pressureDeficit, double massWater) {
+    const double w = precipitableWater;
+    const float w0 = referenceWaterAmount(r.referenceClass);
+    const double dw = static_cast<float>(w - w0);  // held in single precision
+
+    // Amount correction.
+    double bw = 1 + r.amountLinear * dw + r.amountQuadratic * dw * dw;
+    switch (r.amountForm) {
+        case 1: bw = bw / (1 + r.amountDenominator * dw); break;
+        case 2: bw = bw / (1 + r.amountDenominator * dw * dw); break;
+        case 6: bw = r.amountLinear + r.amountQuadratic * dw; break;
+        default: break;
+    }
+
+    // Mass corrections of the sun's path (mass rounded to single) and the diffuse path.
+    const float m1 = static_cast<float>(massWater);
+    const float m2 = kDiffuseMass;
+    const float bm1 = static_cast<float>(limited(massCorrection(r, m1), 0.05, 7));
+    const float bm2 = static_cast<float>(limited(massCorrection(r, m2), 0.1, 6));
+    bw = limited(bw, 0.05, 7);
+    double f1 = bm1 * bw;
+    double f2 = bm2 * bw;
+
+    // The joint correction replaces both where the amount differs from the
+    // reference and the mass correction alone is not close to 1.
+    const bool jointKnown = r.jointForm == 0 || r.jointForm == 1 || r.jointForm == 2;
+    if (std::fabs(bw - 1) >= 0.000001 && (r.massForm == 0 || bm1 <= 0.968f || bm1 >= 1.0441f) && jointKnown) {
+        const double ratio = w / w0;
+        f1 = limited(jointCorrection(r, m1, ratio), 0.05, 7);
+        f2 = limited(jointCorrection(r, m2, ratio), 0.1, 6);
+    }
+
+    // Pressure correction.
+    const double p = pressureRatio;
+    const double q = pressureDeficit;
+    double bp = 1;
+    if (q != 0) {
+        const double pathWater = w * massWater;
+        const double quadratic = 1 - r.pressureLinear * q - r.pressureQuadratic * q * q;
+        switch (r.referenceClass) {
+            case 2: bp = 1 + 0.08721 * q; break;
+            case 3: bp = quadratic; break;
+            case 4: bp = quadratic * (1 - pathWater * std::exp(-0.63486 + 6.9149 * p - 13.853 * p * p)); break;
+            case 5: bp = quadratic * (1 - pathWater * std::exp(8.9243 - 18.197 * p + 2.4141 * p * p)); break;
+            default: bp = 1 + 0.1623 * q; break;
+        }
+        bp = limited(bp, 0.3, 1.7);
+    }
+
+    const double k = r.waterCoefficient;
+    const double tau1 = f1 * bp * k * std::pow(w * massWater, kAmountExponent);
+    const double tau2 = f2 * bp * k * std::pow(static_cast<double>(m2) * w, kAmountExponent);
+    return {std::exp(-tau1), std::exp(-tau2), tau1 / massWater};
+}
+
+void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
+                                     const AtmosphereState& atmosphere, double massWater, SpectralPoint& point) {
+    point.tWater = 1;
+    point.tWaterDiffuse = 1;
+    point.tauWater = 0;
+    if (wavelength < kWaterVapourMinWavelength || !(atmosphere.precipitableWater > 0)) return;
+    if (!record.matched || !(record.waterCoefficient > 0)) return;
+    const WaterVapourTransmittance t = waterVapourTransmittance(
+        record, atmosphere.precipitableWater, atmosphere.pressureRatio, atmosphere.pressureDeficit, massWater);
+    point.tWater = t.sun;
+    point.tWaterDiffuse = t.diffuse;
+    point.tauWater = t.depth;
+}
+
+}  // namespace telvan

@@ -1,0 +1,61 @@
+// The sun geometry of one case (one card-17a reading) for massMode 0 to 3:
+// zenith and azimuth given, elevation given, air mass given, or date, time
+// and place.  The daily mode (massMode 4) builds its own time steps and
+// calls rayleighAirMass and computeOpticalMasses itself.
+#pragma once
+
+#include <cstdint>
+
+#include "atmosphere/atmosphere_state.hpp"
+#include "deck/input_deck.hpp"
+#include "io/record_writer.hpp"
+#include "sun/sun_geometry.hpp"
+
+namespace telvan {
+
+// Why a reading was skipped, with the value its error record prints.
+struct GeometryRejection {
+    enum class Reason : std::uint8_t {
+        None,
+        ZenithBelowHorizon,  // Zenit above 90 degrees (modes 0, 1, 3)
+        NegativeZenith,      // Zenit below 0 (mode 0)
+        ElevationAbove90,    // mode 1
+        AirMassAboveLimit,   // above 38.2 (mode 2)
+        AirMassNotPositive,  // at or below 0 (mode 2)
+        MonthOutOfRange,     // not 1..12 (mode 3)
+    };
+    Reason reason = Reason::None;
+    double value = 0;
+    std::int32_t month = 0;
+
+    bool rejected() const { return reason != Reason::None; }
+};
+
+// Steps up to the optical masses.  massMode 1 to 3 as numbered; any other
+// value but 4 acts as 0.  On success sets Zenit (unrounded), azimuth,
+// zenithRadians, cosZenith, massRayleigh and every other mass, for mode 1
+// elevation, for mode 3 the date quantities (hourUT, julianDay, declination,
+// radiusVector, equationOfTime, dayOfYear, solarTime), deck.day corrected
+// when the universal time crosses midnight, and deck.sunCorrection =
+// 1 / radiusVector².
+GeometryRejection sunPositionOfCase(InputDeck& deck, const AtmosphereState& atmosphere, SunGeometry& sun);
+
+// The error record of a rejected reading.
+void writeGeometryError(RecordSink& report, const GeometryRejection& rejection);
+
+// SOLAR POSITION block (the Zenit printed is the one before finishCaseZenith).
+void writeSolarPositionBlock(RecordSink& report, const SunGeometry& sun);
+// Date block of massMode 3, right after the SOLAR POSITION block.
+void writeDateBlock(RecordSink& report, const InputDeck& deck, const SunGeometry& sun);
+
+// Before the spectral computations (modes 0 to 3): Zenit rounded to single
+// precision and limited to 90, then elevation, zenithRadians, cosZenith and
+// sinZenith from it.
+void finishCaseZenith(SunGeometry& sun);
+
+// The whole per-case step for modes 0 to 3: sunPositionOfCase, then either
+// the error record (returns false: skip the reading) or the SOLAR POSITION
+// block, the date block for mode 3, and finishCaseZenith (returns true).
+bool computeCaseGeometry(InputDeck& deck, const AtmosphereState& atmosphere, SunGeometry& sun, RecordSink& report);
+
+}  // namespace telvan

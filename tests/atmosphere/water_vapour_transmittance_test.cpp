@@ -1,0 +1,118 @@
+#include "atmosphere/water_vapour_transmittance.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace telvan {
+namespace {
+
+// Fields after the wavelength, in file order.
+WaterVapourRecord record(float k, std::int32_t referenceClass, std::int32_t amountForm, float aL, float aQ, float aD,
+                         std::int32_t massForm, float mL, float mQ, float mD, std::int32_t jointForm, float jL,
+                         float jQ, float jD, float pL, float pQ) {
+    return {true, k, referenceClass, amountForm, aL, aQ, aD, massForm, mL, mQ, mD, jointForm, jL, jQ, jD, pL, pQ};
+}
+
+TEST(WaterVapour, BandModelForms) {
+    // w = 2 cm, p = 0.9, water mass 1.8.  Expected values from an
+    // independent evaluation of the band model (script), one record per
+    // combination of forms.
+    struct Case {
+        const char* what;
+        WaterVapourRecord r;
+        double sun, diffuse;
+    };
+    const Case cases[] = {
+        {"amount 1, mass 1, no joint, class 3",
+         record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.2f, 0.01f, 0.1f, -1, 0, 0, 0, 0.1f, 0.05f),
+         0.8316185110858868, 0.8448313173554589},
+        {"amount 2, mass 2, joint 1, class 2",
+         record(0.05f, 2, 2, 0.1f, 0.01f, 0.05f, 2, 0.3f, 0.02f, 0.1f, 1, 0.2f, 0.01f, 0.1f, 0, 0),
+         0.841465035704456, 0.853483149168831},
+        {"amount 6, mass 3, joint 2, class 4",
+         record(0.05f, 4, 6, 1.2f, 0.1f, 0, 3, 0.3f, 0.01f, 0.2f, 2, 0.2f, 0.01f, 0.1f, 0.1f, 0.05f),
+         0.9284366727393275, 0.9283686215141908},
+        {"polynomial amount, mass 5, joint 0, class 5",
+         record(0.05f, 5, 0, 0.1f, 0.01f, 0, 5, 0.3f, 0, 0.2f, 0, 0, 1.1f, 0.05f, 0.1f, 0.05f),
+         0.8019339994352712, 0.8157207760745645},
+        {"mass 0 opens the joint correction, class 1",
+         record(0.05f, 1, 1, 0.1f, 0.01f, 0.05f, 0, 0, 1.05f, 0.9f, 0, 0, 0.95f, 0.9f, 0, 0),
+         0.8666138460868713, 0.8839808336876582},
+        {"limits: Bw 7, Bm 7 and 6, Bp 1.7",
+         record(0.05f, 3, 0, 30, 0, 0, 1, 50, 0, 0, -1, 0, 0, 0, -10, 0),
+         8.908311812184355e-07, 1.567394150156782e-05},
+        {"unknown mass and joint forms: no such corrections; class 9 as 1",
+         record(0.05f, 9, 3, 0.1f, 0.01f, 0.05f, 4, 0.2f, 0.01f, 0.1f, 7, 0.2f, 0.01f, 0.1f, 0, 0),
+         0.8679554953174555, 0.877034680914736},
+        {"mass correction near 1 keeps the joint correction shut",
+         record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.001f, 0, 0, 1, 0.5f, 0.5f, 0.1f, 0, 0),
+         0.8414125257560374, 0.8521757348290397},
+    };
+    for (const Case& c : cases) {
+        const WaterVapourTransmittance t = waterVapourTransmittance(c.r, 2.0f, 0.9f, 1.0f - 0.9f, 1.8);
+        EXPECT_NEAR(t.sun, c.sun, 1e-12 + 1e-12 * c.sun) << c.what;
+        EXPECT_NEAR(t.diffuse, c.diffuse, 1e-12 + 1e-12 * c.diffuse) << c.what;
+        // The depth per unit mass gives back the transmittance.
+        EXPECT_NEAR(t.depth * 1.8, -std::log(t.sun), 1e-12) << c.what;
+    }
+}
+
+TEST(WaterVapour, ReferenceAmountAtTheZenithAndSeaLevel) {
+    // Class 3 with w = 1.41642: Δw = 0, Bw = 1, no joint correction; mass 1
+    // gives Bm = 1 and q = 0 gives Bp = 1, so τ = k w^0.9426 (k = 0.05 in single precision).
+    const WaterVapourRecord r = record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.2f, 0.01f, 0.1f, 1, 0.2f, 0.01f, 0.1f,
+                                       0.1f, 0.05f);
+    const WaterVapourTransmittance t = waterVapourTransmittance(r, 1.41642f, 1.0f, 0.0f, 1.0);
+    EXPECT_NEAR(t.depth, 0.06941984387152517, 1e-12);
+    EXPECT_NEAR(t.diffuse, 0.88752339123653, 1e-12);  // Bm₂ = 1.066 at mass 1.66
+}
+
+TEST(WaterVapour, RootFormsStayFiniteJustBelowMassOne) {
+    // Near the zenith the water mass is a few 1e-6 below 1.
+    for (std::int32_t form : {3, 5}) {
+        const WaterVapourRecord r =
+            record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, form, 0.2f, 0.01f, 0.1f, -1, 0, 0, 0, 0.1f, 0.05f);
+        const WaterVapourTransmittance t = waterVapourTransmittance(r, 2.0f, 0.9f, 1.0f - 0.9f, 0.999999);
+        EXPECT_NEAR(t.sun, form == 3 ? 0.9065573981408688 : 0.9065573822382051, 1e-12) << form;
+    }
+}
+
+TEST(WaterVapour, WhereTheModelIsNotConsulted) {
+    AtmosphereState a;
+    a.precipitableWater = 2.0f;
+    a.pressureRatio = 0.9f;
+    a.pressureDeficit = 1.0f - 0.9f;
+    const WaterVapourRecord absorbing =
+        record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.2f, 0.01f, 0.1f, -1, 0, 0, 0, 0.1f, 0.05f);
+    WaterVapourRecord none = absorbing;
+    none.waterCoefficient = 0;
+    WaterVapourRecord unmatched = absorbing;
+    unmatched.matched = false;
+    AtmosphereState dry = a;
+    dry.precipitableWater = 0;
+
+    struct Case {
+        float wavelength;
+        const WaterVapourRecord* r;
+        const AtmosphereState* atmosphere;
+    };
+    const Case cases[] = {{439.9f, &absorbing, &a}, {500, &none, &a}, {500, &unmatched, &a}, {500, &absorbing, &dry}};
+    for (const Case& c : cases) {
+        SpectralPoint p;
+        p.tWater = p.tWaterDiffuse = 0.5;
+        p.tauWater = 3;
+        computeWaterVapourTransmittance(c.wavelength, *c.r, *c.atmosphere, 1.8, p);
+        EXPECT_EQ(p.tWater, 1.0) << c.wavelength;
+        EXPECT_EQ(p.tWaterDiffuse, 1.0);
+        EXPECT_EQ(p.tauWater, 0.0);
+    }
+    SpectralPoint p;
+    computeWaterVapourTransmittance(500, absorbing, a, 1.8, p);
+    EXPECT_NEAR(p.tWater, 0.8316185110858868, 1e-12);
+    EXPECT_NEAR(p.tWaterDiffuse, 0.8448313173554589, 1e-12);
+    EXPECT_NEAR(p.tauWater * 1.8, -std::log(p.tWater), 1e-12);
+}
+
+}  // namespace
+}  // namespace telvan
