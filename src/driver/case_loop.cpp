@@ -1,11 +1,45 @@
 // The case loop: card 17 once, then one case per card-17a record until
 // the deck ends (a partly read last record is dropped).
+#include "atmosphere/gas_column_abundances.hpp"
 #include "driver/run.hpp"
+#include "sun/case_geometry.hpp"
+#include "sun/optical_masses.hpp"
 #include "output/broadband.hpp"
 
 namespace telvan {
 
+// The line readers of the absorption files read through the driver's
+// files; a file that is not open in this run never matches.
+void Run::connectAbsorptionFiles() {
+    auto link = [](DataFile& f) {
+        return f.isOpen() ? AbsorptionFile{&f.reader(), &f.exhausted} : AbsorptionFile{};
+    };
+    AbsorptionFiles& a = absorptionFiles_;
+    a.h2o = link(waterFile_);
+    a.o2 = link(gasFiles_[kFileO2]);
+    a.ch4 = link(gasFiles_[kFileCH4]);
+    a.co = link(gasFiles_[kFileCO]);
+    a.n2o = link(gasFiles_[kFileN2O]);
+    a.co2 = link(gasFiles_[kFileCO2]);
+    a.n2 = link(gasFiles_[kFileN2]);
+    a.o4 = link(gasFiles_[kFileO4]);
+    a.hno3 = link(gasFiles_[kFileHNO3]);
+    a.no2 = link(gasFiles_[kFileNO2]);
+    a.no3 = link(gasFiles_[kFileNO3]);
+    a.no = link(gasFiles_[kFileNO]);
+    a.so2Uv = link(gasFiles_[kFileSO2U]);
+    a.so2Ir = link(gasFiles_[kFileSO2I]);
+    a.o3Uv = link(ozoneUvFile_);
+    a.o3Ir = link(ozoneIrFile_);
+    a.nh3 = link(gasFiles_[kFileNH3]);
+    a.bro = link(gasFiles_[kFileBrO]);
+    a.ch2o = link(gasFiles_[kFileCH2O]);
+    a.hno2 = link(gasFiles_[kFileHNO2]);
+    a.clno3 = link(gasFiles_[kFileClNO]);
+}
+
 void Run::runCases() {
+    connectAbsorptionFiles();
     cards_->readCard17(deck_);
     for (;;) {
         ++caseIndex_;
@@ -20,16 +54,14 @@ void Run::runCases() {
     }
 }
 
-bool Run::caseGeometry() {
-    sun_.Zenit = deck_.Zenit;
-    sun_.azimuth = deck_.azimuth;
-    return true;
-}
+bool Run::caseGeometry() { return computeCaseGeometry(deck_, atmosphere_, sun_, report_); }
 
 // Once per run, at the first case whose geometry passes its checks.
 void Run::firstComputedCaseSteps() {
     if (firstCaseDone_) return;
     firstCaseDone_ = true;
+    computeGasColumns(atmosphere_, deck_.co2MixingRatio, deck_.gasMode, gases_);
+    writeGasAbundances(report_, gases_, deck_.co2MixingRatio, deck_.gasMode);
 }
 
 // What depends on the sun position and holds for a whole spectral pass.
@@ -61,6 +93,8 @@ void Run::runDailyCase() {
     dailyScalingLineDone_ = true;
     dailySums_ = DailySums{};
     while (nextDailyStep(day_, sun_)) {
+        sun_.massRayleigh = rayleighAirMass(sun_.Zenit);
+        computeOpticalMasses(sun_);
         firstComputedCaseSteps();
         sunDependentSetUp();
         spectralPass();

@@ -4,6 +4,11 @@
 
 #include "aerosol/aerosol_model.hpp"
 #include "aerosol/turbidity.hpp"
+#include "atmosphere/ozone_column.hpp"
+#include "atmosphere/pollution_loads.hpp"
+#include "atmosphere/precipitable_water.hpp"
+#include "atmosphere/site_atmosphere.hpp"
+#include "atmosphere/site_pressure.hpp"
 #include "deck/inputs_report.hpp"
 #include "radiation/albedo_library.hpp"
 #include "driver/run.hpp"
@@ -18,26 +23,27 @@ void Run::readDeck() {
     cards.readCard1(d);
 
     cards.readCard2(d);
-    atmosphere_.pressure = d.pressure;
-    atmosphere_.altitude = d.altitude;
-    atmosphere_.latitude = d.latitude;
+    setUpSitePressure(d, atmosphere_);
 
     cards.readCard3(d);
-    atmosphere_.airTemperature = d.airTemperature;
-    atmosphere_.relativeHumidity = d.relativeHumidity;
-    atmosphere_.referenceAtmosphere = d.atmosphereMode == 1 ? d.referenceAtmosphere : FixedText<4>("USER");
+    setUpAtmosphere(d, atmosphere_);
 
     cards.readCard4(d);
-    atmosphere_.precipitableWater = d.precipitableWater;
-    if (atmosphere_.precipitableWater > 0) {
+    setUpPrecipitableWater(d, atmosphere_);
+    if (precipitableWaterAboveLimit(atmosphere_)) {
+        writePrecipitableWaterAbort(report_, atmosphere_.precipitableWater);
+        exitStatus_ = kExitDeckRejected;
+        deckEnded_ = true;
+        return;
+    }
+    if (waterVapourFileNeeded(atmosphere_)) {
         waterFile_.open(options_.directory, "Abs_H2O.dat");
         waterFile_.skipHeader();
     }
 
     cards.readCard5(d);
-    atmosphere_.ozoneColumn = d.ozoneColumn;
-    atmosphere_.correctedOzoneColumn = d.ozoneColumn;
-    if (atmosphere_.ozoneColumn > 0) {
+    setUpOzoneColumn(d, atmosphere_);
+    if (ozoneFilesNeeded(atmosphere_)) {
         ozoneUvFile_.open(options_.directory, "Abs_O3UV.dat");
         ozoneUvFile_.skipHeader();
         ozoneIrFile_.open(options_.directory, "Abs_O3IR.dat");
@@ -45,6 +51,9 @@ void Run::readDeck() {
     }
 
     cards.readCard6(d);
+    setUpPollutionLoad(d, gases_);
+    setUpNo2Column(atmosphere_, gases_);
+
     cards.readCard7(d);
     cards.readCard7a(d);
     if (d.spectrumChoice >= 1 && d.spectrumChoice <= 7) {
@@ -64,6 +73,7 @@ void Run::readDeck() {
     }
     writeBanner(report_, d, atmosphere_, aerosol_);
     writeInputsBlock(report_, atmosphere_, aerosol_);
+    writeTemperaturesBlock(report_, atmosphere_);
 
     cards.readCard10(d);
     if (d.zonalAlbedoChoice >= 0) loadAlbedoTable(d.zonalAlbedoChoice, "10", options_.directory, zonalAlbedoTable_, report_);

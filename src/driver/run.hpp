@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aerosol/aerosol_state.hpp"
+#include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
 #include "deck/deck_cards.hpp"
@@ -57,6 +58,7 @@ private:
     void readDeck();
     // Case loop (card 17 and its records).
     void runCases();
+    void connectAbsorptionFiles();
     bool caseGeometry();
     void runCase();
     void runDailyCase();
@@ -103,6 +105,8 @@ private:
     const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
     PhotopicTable photopic_;
     DiffuseCoefficients diffuseCoefficients_;
+    AbsorptionFiles absorptionFiles_;
+    AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;
     TiltGeometry tilt_;
     UvIntegrals uv_;

@@ -4,6 +4,9 @@
 
 #include "aerosol/aerosol_optical_depth.hpp"
 #include "aerosol/single_scattering_albedo.hpp"
+#include "atmosphere/gas_transmittances.hpp"
+#include "atmosphere/rayleigh_transmittance.hpp"
+#include "atmosphere/water_vapour_transmittance.hpp"
 #include "driver/run.hpp"
 #include "output/broadband.hpp"
 #include "output/integration_weights.hpp"
@@ -59,6 +62,11 @@ void Run::spectralPass() {
 
 void Run::computeWavelength() {
     SpectralPoint& p = point_;
+    readAbsorptionRecords(absorptionFiles_, p.wavelength, atmosphere_, gases_, absorptionRecords_);
+    computeRayleighTransmittance(p.wavelengthMicron, atmosphere_.pressureRatio, sun_.massRayleigh, p);
+    computeWaterVapourTransmittance(p.wavelength, absorptionRecords_.h2o, atmosphere_, sun_.massWater, p);
+    computeGasTransmittances(gasOpticalDepths(p.wavelength, absorptionRecords_, atmosphere_, gases_, deck_.gasMode),
+                             sun_, p);
     p.singleScatteringAlbedo = singleScatteringAlbedo(aerosol_, p.wavelength, p.wavelengthMicron);
     computeAerosolOptics(aerosol_, sun_.massAerosol, p);
     computeDirectBeam(sun_.cosZenith, p);
