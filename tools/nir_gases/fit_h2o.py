@@ -125,56 +125,59 @@ def fit_one(t, w, m, p):
         g, lk = 0.0, np.log(max(30.0, tau[p == 1.0].min()))   # opaque everywhere
     else:
         g, lk = 1.0, np.log(np.mean(tau / big_w))
-    best = None
-    results = []
-    for cls in (3, 1, 2):
+    structures = []
+    for cls in (1, 2, 3):
         w0 = W0[cls]
         d0 = float(np.clip(g - h2o_model.EXPONENT, -1.4, 1.4))
         logk0 = lk + g * np.log(w0) - h2o_model.EXPONENT * np.log(w0)
+        structures.append((0, Model("joint", 0, cls), [logk0, d0]))
         # rational approximations of y^d0 as starting values
         y = big_w / w0
         u = y - 1.0
         cy = y ** d0
-        structures = [(Model("joint", 0, cls), [logk0, d0])]
         for form in (1, 2):
             uu = u if form == 1 else u * u
             A = np.column_stack([u, u * u, -uu * cy])
             abc = np.linalg.lstsq(A, cy - 1.0, rcond=None)[0]
-            structures.append((Model("joint", form, cls), [logk0, *abc]))
+            structures.append((1, Model("joint", form, cls), [logk0, *abc]))
         dw = w - w0
         bwy = (w / w0) ** d0
         for form in (1, 2):
             dd = dw if form == 1 else dw * dw
             A = np.column_stack([dw, dw * dw, -dd * bwy])
             abc = np.linalg.lstsq(A, bwy - 1.0, rcond=None)[0]
-            structures.append((Model("separable", form, cls, 0), [logk0, *abc, d0]))
+            structures.append((1, Model("separable", form, cls, 0), [logk0, *abc, d0]))
             x = m - 1.0
             bmy = m ** d0
             A = np.column_stack([x, x * x, -x * bmy])
             mm = np.linalg.lstsq(A, bmy - 1.0, rcond=None)[0]
-            structures.append((Model("separable", form, cls, 1), [logk0, *abc, *mm]))
-        for model, th0 in structures:
-            th0 = list(th0) + ([0.5, 0.0] if model.free_p else [])
-            th0 = np.clip(np.array(th0, dtype=float), model.lo + 1e-9, model.hi - 1e-9)
+            structures.append((1, Model("separable", form, cls, 1), [logk0, *abc, *mm]))
+    # simplest first: the two-coefficient power law in the path water with the fixed pressure
+    # corrections of classes 1 and 2, then class 3; a structure that already matches every point
+    # to 0.002 ends the search (keeps weak bands free of ill-determined coefficients)
+    structures.sort(key=lambda s: (s[0], s[1].cls == 3))
+    best = None
+    for _, model, th0 in structures:
+        th0 = list(th0) + ([0.5, 0.0] if model.free_p else [])
+        th0 = np.clip(np.array(th0, dtype=float), model.lo + 1e-9, model.hi - 1e-9)
 
-            def resid(th, model=model):
-                r = h2o_model.as_record([model.record(th)[f] for f in h2o_model.FIELDS])
-                return h2o_model.transmittance(r, w, m, p) - t
-            try:
-                sol = least_squares(resid, th0, bounds=(model.lo, model.hi), loss=LOSS, f_scale=F_SCALE, max_nfev=400,
-                                    x_scale="jac")
-            except ValueError:
-                continue
-            rec = h2o_model.as_record([model.record(sol.x)[f] for f in h2o_model.FIELDS])
-            err = np.abs(h2o_model.transmittance(rec, w, m, p) - t)
-            if not np.all(np.isfinite(err)):
-                continue
-            score = (round(float(np.mean(err > 0.02)), 3), round(float(np.percentile(err, 95)), 4),
-                     float(np.sqrt(np.mean(err ** 2))))
-            results.append((score, rec, model.label(), err))
-            if best is None or score < best[0]:
-                best = (score, rec, model.label(), err)
-        if best is not None and best[0][1] < 0.001 and best[3].max() < 0.005:
+        def resid(th, model=model):
+            r = h2o_model.as_record([model.record(th)[f] for f in h2o_model.FIELDS])
+            return h2o_model.transmittance(r, w, m, p) - t
+        try:
+            sol = least_squares(resid, th0, bounds=(model.lo, model.hi), loss=LOSS, f_scale=F_SCALE, max_nfev=400,
+                                x_scale="jac")
+        except ValueError:
+            continue
+        rec = h2o_model.as_record([model.record(sol.x)[f] for f in h2o_model.FIELDS])
+        err = np.abs(h2o_model.transmittance(rec, w, m, p) - t)
+        if not np.all(np.isfinite(err)):
+            continue
+        score = (round(float(np.mean(err > 0.02)), 3), round(float(np.percentile(err, 95)), 4),
+                 float(np.sqrt(np.mean(err ** 2))))
+        if best is None or score < best[0]:
+            best = (score, rec, model.label(), err)
+        if best[3].max() <= 0.002:
             break
     return best[1], best[2], best[3]
 

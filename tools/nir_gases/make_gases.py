@@ -26,7 +26,7 @@ import grid
 import lowtran
 import run_lbl
 import sources_plan
-from paths import DATA, LOGS
+from paths import CACHE, DATA, LOGS
 from records import Log, fmt_e, write_records
 
 M_REF = 1.5
@@ -181,6 +181,7 @@ def main(gases):
         k = beer_coefficient(t[kref], u)
         k = np.where(k < 1e-30, 0.0, k)
         path = write_gas_file(gas, lam, k)
+        np.savez(CACHE / f"mixed_T_{gas}.npz", lam=lam, T=t, masses=np.array(MASSES), k=k, u=u)
         dep = {}
         for m in (1.0, 5.0):
             tb = np.exp(-k * u * m)

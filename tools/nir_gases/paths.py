@@ -1,4 +1,5 @@
 """Locations shared by the near-infrared gas generators."""
+import os
 import sys
 from pathlib import Path
 
@@ -7,9 +8,10 @@ REPO = HERE.parents[1]
 SOURCES = REPO.parent / "shared" / "sources"
 LINES = SOURCES / "lines"
 ATM = SOURCES / "atmospheres"
-CACHE = HERE / "cache"
-DATA = REPO / "data"
-LOGS = HERE / "logs"
+# the reproducibility script points these elsewhere to rebuild from scratch beside the committed files
+CACHE = Path(os.environ.get("NIR_GASES_CACHE", HERE / "cache"))
+DATA = Path(os.environ.get("NIR_GASES_OUT", REPO / "data"))
+LOGS = Path(os.environ.get("NIR_GASES_LOGS", HERE / "logs"))
 
 sys.path.insert(0, str(REPO / "tools" / "common"))
 
