@@ -74,9 +74,15 @@ def main():
     t = np.stack([r[2] for r in res])          # [p, w, m, bin]
     np.savez_compressed(CACHE / "h2o_paths.npz", lam=lam, T=t, w=np.array(W_LIST), m=np.array(M_LIST),
                         p=np.array(P_LIST), w_site=np.array([r[3] for r in res]))
+    from paths import LOGS
+    from records import Log
+    LOGS.mkdir(exist_ok=True)
+    log = Log(LOGS / "h2o_paths.log", "h2o_paths.py: band-mean water-vapour transmittances of the fitted paths")
+    log(f"w {W_LIST} cm; m {M_LIST}; p/p0 {P_LIST}; {lam.size} bins {lam[0]:.1f}-{lam[-1]:.1f} nm")
     for r in res:
-        print(f"site p/p0 {r[0]:.2f}: US Standard water above the site {r[3]:.4f} cm [{r[4]:.0f} s]")
-    print(f"h2o_paths: {t.size} band means in {time.time() - t0:.0f} s")
+        log(f"site p/p0 {r[0]:.2f}: U.S. Standard water above the site {r[3]:.4f} cm [{r[4]:.0f} s]")
+    log(f"h2o_paths: {t.size} band means in {time.time() - t0:.0f} s")
+    log.close()
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ engine (lbl.cpp) chunk by chunk (at most six processes at a time).  The
 result, cached under cache/, is the optical depth of the vertical column
 above each site level on the fine log-uniform grid nu_i = NU_REF exp(i D).
 
-    python3 run_lbl.py GAS [GAS ...]
+    python3 run_lbl.py [--force] GAS [GAS ...]      (--force: recompute cached chunks)
 """
 import concurrent.futures as cf
 import subprocess
@@ -16,6 +16,7 @@ import numpy as np
 
 import atmosphere
 import linelists
+import paths  # noqa: F401  (puts tools/common on the import path)
 from paths import CACHE, CUT, D, HERE, K, NU_REF
 
 CHUNK = 250000           # fine points per chunk (a multiple of K)
@@ -144,6 +145,19 @@ def load_tau(gas, site=1.0):
     return nu_of(np.arange(i0, i1)), np.concatenate(parts)
 
 
+def main(gases, force=False):
+    from paths import LOGS
+    from records import Log
+    LOGS.mkdir(exist_ok=True)
+    log = Log(LOGS / "run_lbl.log", "run_lbl.py: monochromatic column optical depths (line-by-line)")
+    log(f"grid nu_i = {NU_REF} exp(i {D:g}) cm-1, wings on every {K}th point, cut-off {CUT:g} cm-1 "
+        f"(water vapour: pedestal removed), line-layer threshold {THRESHOLD:g} cm-1, CO2 {CO2_PPMV:g} ppmv")
+    for g in gases:
+        i0, i1 = compute(g, log=log, force=force)
+        log(f"{g}: {nu_of(i0):.2f}-{nu_of(i1):.2f} cm-1, {i1 - i0} points, site levels {sites(g)}")
+    log.close()
+
+
 if __name__ == "__main__":
-    for g in sys.argv[1:]:
-        compute(g)
+    args = [a for a in sys.argv[1:] if a != "--force"]
+    main(args, force="--force" in sys.argv)
