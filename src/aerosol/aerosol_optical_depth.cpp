@@ -67,30 +67,37 @@ float ruralUssaExponent(float wavelengthMicron) {
     return static_cast<float>(a);
 }
 
-void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point) {
-    point.tauAerosol = 0.0f;
-    point.tauAerosolScattering = 0.0f;
-    point.tAerosol = 1.0f;
-    point.tAerosolScattering = 1.0f;
-    point.tAerosolAbsorption = 1.0f;
-    if (aerosol.beta <= 0.0f) return;
-
-    const double l = point.wavelengthMicron;
+AerosolDepths aerosolOpticalDepths(const AerosolState& aerosol, float wavelength, float wavelengthMicron,
+                                   float singleScatteringAlbedo) {
+    AerosolDepths d;
+    if (aerosol.beta <= 0.0f) return d;
+    const double l = wavelengthMicron;
     float tau;
     if (aerosol.ruralUssaExponents) {
-        const double a = ruralUssaExponent(point.wavelengthMicron);
+        const double a = ruralUssaExponent(wavelengthMicron);
         tau = static_cast<float>(aerosol.tau500 / std::pow(2.0 * l, a));
-    } else if (point.wavelength <= 499.0f) {
+    } else if (wavelength <= 499.0f) {
         tau = static_cast<float>(aerosol.beta1 / std::pow(l, static_cast<double>(aerosol.alpha1)));
-    } else if (point.wavelength >= 1001.0f && aerosol.aerosolModelIndex == kBdC1) {
+    } else if (wavelength >= 1001.0f && aerosol.aerosolModelIndex == kBdC1) {
         tau = static_cast<float>(aerosol.beta / std::pow(l, kBdC1InfraredExponent));
     } else {
         tau = static_cast<float>(aerosol.beta / std::pow(l, static_cast<double>(aerosol.alpha2)));
     }
+    d.present = true;
+    d.total = tau;
+    d.scattering = static_cast<float>(static_cast<double>(singleScatteringAlbedo) * tau);
+    return d;
+}
 
+void computeAerosolTransmittances(const AerosolDepths& d, float massAerosol, SpectralPoint& point) {
+    point.tauAerosol = d.total;
+    point.tauAerosolScattering = d.scattering;
+    point.tAerosol = 1.0f;
+    point.tAerosolScattering = 1.0f;
+    point.tAerosolAbsorption = 1.0f;
+    if (!d.present) return;
     const double mass = massAerosol;
-    point.tauAerosol = tau;
-    point.tauAerosolScattering = static_cast<float>(static_cast<double>(point.singleScatteringAlbedo) * tau);
+    const float tau = d.total;
     point.tAerosolScattering = static_cast<float>(std::exp(-static_cast<double>(point.tauAerosolScattering) * mass));
     point.tAerosol = static_cast<float>(std::exp(-static_cast<double>(tau) * mass));
     // A very long slant path underflows both single-precision
@@ -99,6 +106,12 @@ void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, Spectr
         point.tAerosolScattering > 0.0f
             ? static_cast<float>(static_cast<double>(point.tAerosol) / point.tAerosolScattering)
             : static_cast<float>(std::exp(-(static_cast<double>(tau) - point.tauAerosolScattering) * mass));
+}
+
+void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point) {
+    computeAerosolTransmittances(
+        aerosolOpticalDepths(aerosol, point.wavelength, point.wavelengthMicron, point.singleScatteringAlbedo),
+        massAerosol, point);
 }
 
 }  // namespace telvan

@@ -12,6 +12,20 @@ namespace telvan {
 // (computed first in the step) and sets tauAerosol, tauAerosolScattering,
 // tAerosol, tAerosolScattering and tAerosolAbsorption.  `massAerosol` is
 // the aerosol optical mass of the case.  Needs beta1 (setBeta1).
+// Optical depths of a wavelength (no sun dependence): total τa and
+// scattering τs = ω τa; absent when beta ≤ 0 (no aerosol).
+struct AerosolDepths {
+    bool present = false;
+    float total = 0;
+    float scattering = 0;
+};
+AerosolDepths aerosolOpticalDepths(const AerosolState& aerosol, float wavelength, float wavelengthMicron,
+                                   float singleScatteringAlbedo);
+
+// Sets tauAerosol, tauAerosolScattering and the three transmittances of
+// the sun's path for the aerosol mass of the case.
+void computeAerosolTransmittances(const AerosolDepths& depths, float massAerosol, SpectralPoint& point);
+
 void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point);
 
 // The wavelength-dependent Ångström exponent of S&F_RURAL in the "USSA"

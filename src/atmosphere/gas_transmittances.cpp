@@ -22,26 +22,31 @@ LayerDepth layer(bool present, double coefficient, float increment) {
     return {true, singleDepth(coefficient, increment)};
 }
 
-// Transmittance pair of a single-precision gas, with its pollution layer.
-struct Pair {
-    float sun;
-    float diffuse;
-};
-
-Pair singlePair(float depth, double mass, const LayerDepth& layerDepth, float layerMass) {
-    Pair t{static_cast<float>(std::exp(-depth * mass)), static_cast<float>(std::exp(-depth * kDiffusePathMass))};
+// Transmittance of a single-precision gas along the sun's path, with its
+// pollution layer.  A negative increment (cleaner than standard) gives a
+// layer transmittance above 1; the product stays at or below 1.
+float singleSun(float depth, double mass, const LayerDepth& layerDepth, float layerMass) {
+    float t = static_cast<float>(std::exp(-depth * mass));
     if (layerDepth.present) {
-        // A negative increment (cleaner than standard) gives a layer
-        // transmittance above 1; the product stays at or below 1.
         const float tp = static_cast<float>(std::exp(-static_cast<double>(layerDepth.depth) * layerMass));
-        const float tpDiffuse = static_cast<float>(std::exp(-layerDepth.depth * kDiffusePathMass));
-        t.sun = static_cast<float>(std::min(1.0, static_cast<double>(t.sun) * tp));
-        t.diffuse = static_cast<float>(std::min(1.0, static_cast<double>(t.diffuse) * tpDiffuse));
+        t = static_cast<float>(std::min(1.0, static_cast<double>(t) * tp));
     }
     return t;
 }
 
-Pair singlePair(float depth, double mass) { return singlePair(depth, mass, LayerDepth{}, 0.0f); }
+float singleSun(float depth, double mass) { return static_cast<float>(std::exp(-depth * mass)); }
+
+// The same along the diffuse path of mass 1.66.
+float singleDiffuse(float depth, const LayerDepth& layerDepth) {
+    float t = static_cast<float>(std::exp(-depth * kDiffusePathMass));
+    if (layerDepth.present) {
+        const float tp = static_cast<float>(std::exp(-layerDepth.depth * kDiffusePathMass));
+        t = static_cast<float>(std::min(1.0, static_cast<double>(t) * tp));
+    }
+    return t;
+}
+
+float singleDiffuse(float depth) { return static_cast<float>(std::exp(-depth * kDiffusePathMass)); }
 
 // Optical depth per unit Rayleigh mass of a product transmittance.
 float productDepth(double transmittance, float massRayleigh) {
@@ -124,35 +129,64 @@ GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& r, 
     return d;
 }
 
-void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
+GasDiffuseProducts gasDiffuseProducts(const GasOpticalDepths& d) {
+    // Mixed gases; O2, O4 and CO2 in double precision.
+    const double o2 = std::exp(-d.o2 * kDiffusePathMass);
+    const double o4 = std::exp(-d.o4 * kDiffusePathMass);
+    const double co2 = std::exp(-d.co2 * kDiffusePathMass);
+    const float n2 = singleDiffuse(d.n2);
+    const float n2o = singleDiffuse(d.n2o);
+    const float co = singleDiffuse(d.co, d.coLayer);
+    const float ch4 = singleDiffuse(d.ch4, d.ch4Layer);
+    GasDiffuseProducts t;
+    t.mixed = o2 * o4 * n2 * n2o * co * co2 * ch4;
+    // Trace gases; single-precision factors, double-precision products.
+    t.trace = static_cast<double>(singleDiffuse(d.no, d.noLayer)) * singleDiffuse(d.no2, d.no2Layer) *
+              singleDiffuse(d.no3, d.no3Layer) * singleDiffuse(d.hno3, d.hno3Layer) *
+              singleDiffuse(d.so2, d.so2Layer) * singleDiffuse(d.nh3) * singleDiffuse(d.bro) *
+              singleDiffuse(d.ch2o, d.ch2oLayer) * singleDiffuse(d.hno2, d.hno2Layer) * singleDiffuse(d.clno3);
+    return t;
+}
+
+double ozonePathDepth(const GasOpticalDepths& d) {
+    double tau = 0;
+    if (d.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+        tau = d.ozone;
+        if (d.ozoneLayer) tau = std::max(0.0, tau + d.ozoneLayerDepth);
+    } else if (d.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
+        if (d.ozoneLayer) tau = std::max(0.0, tau + d.ozoneLayerDepth);
+    }
+    return tau;
+}
+
+void computeSunPathGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
     const float mp = sun.massPollution;
 
-    // Mixed gases; O2, O4 and CO2 in double precision.
-    const double o2 = std::exp(-d.o2 * sun.massO2), o2Diffuse = std::exp(-d.o2 * kDiffusePathMass);
-    const double o4 = std::exp(-d.o4 * sun.massO2), o4Diffuse = std::exp(-d.o4 * kDiffusePathMass);
-    const double co2 = std::exp(-d.co2 * sun.massCO2), co2Diffuse = std::exp(-d.co2 * kDiffusePathMass);
-    const Pair n2 = singlePair(d.n2, sun.massN2);
-    const Pair n2o = singlePair(d.n2o, sun.massN2O);
-    const Pair co = singlePair(d.co, sun.massCO, d.coLayer, mp);
-    const Pair ch4 = singlePair(d.ch4, sun.massCH4, d.ch4Layer, mp);
-    point.tMixedGas = o2 * o4 * n2.sun * n2o.sun * co.sun * co2 * ch4.sun;
-    point.tMixedGasDiffuse = o2Diffuse * o4Diffuse * n2.diffuse * n2o.diffuse * co.diffuse * co2Diffuse * ch4.diffuse;
+    // Mixed gases; O2, O4 and CO2 in double precision.  A factor of exactly
+    // 1 (no absorption) leaves the product unchanged and is skipped.
+    double mixed = 1;
+    if (d.o2 != 0) mixed *= std::exp(-d.o2 * sun.massO2);
+    if (d.o4 != 0) mixed *= std::exp(-d.o4 * sun.massO2);
+    if (d.n2 != 0) mixed *= singleSun(d.n2, sun.massN2);
+    if (d.n2o != 0) mixed *= singleSun(d.n2o, sun.massN2O);
+    if (d.co != 0 || d.coLayer.present) mixed *= singleSun(d.co, sun.massCO, d.coLayer, mp);
+    if (d.co2 != 0) mixed *= std::exp(-d.co2 * sun.massCO2);
+    if (d.ch4 != 0 || d.ch4Layer.present) mixed *= singleSun(d.ch4, sun.massCH4, d.ch4Layer, mp);
+    point.tMixedGas = mixed;
 
     // Trace gases; single-precision factors, double-precision products.
-    const Pair no = singlePair(d.no, sun.massNO, d.noLayer, mp);
-    const Pair no2 = singlePair(d.no2, sun.massNO2, d.no2Layer, mp);
-    const Pair no3 = singlePair(d.no3, sun.massNO2, d.no3Layer, mp);
-    const Pair hno3 = singlePair(d.hno3, sun.massHNO3, d.hno3Layer, mp);
-    const Pair so2 = singlePair(d.so2, sun.massSO2, d.so2Layer, mp);
-    const Pair nh3 = singlePair(d.nh3, sun.massNH3);
-    const Pair bro = singlePair(d.bro, sun.massOzone);
-    const Pair ch2o = singlePair(d.ch2o, sun.massN2O, d.ch2oLayer, mp);
-    const Pair hno2 = singlePair(d.hno2, sun.massHNO3, d.hno2Layer, mp);
-    const Pair clno3 = singlePair(d.clno3, sun.massNO2);
-    point.tTraceGas = static_cast<double>(no.sun) * no2.sun * no3.sun * hno3.sun * so2.sun * nh3.sun * bro.sun *
-                      ch2o.sun * hno2.sun * clno3.sun;
-    point.tTraceGasDiffuse = static_cast<double>(no.diffuse) * no2.diffuse * no3.diffuse * hno3.diffuse *
-                             so2.diffuse * nh3.diffuse * bro.diffuse * ch2o.diffuse * hno2.diffuse * clno3.diffuse;
+    double trace = 1;
+    if (d.no != 0 || d.noLayer.present) trace *= singleSun(d.no, sun.massNO, d.noLayer, mp);
+    if (d.no2 != 0 || d.no2Layer.present) trace *= singleSun(d.no2, sun.massNO2, d.no2Layer, mp);
+    if (d.no3 != 0 || d.no3Layer.present) trace *= singleSun(d.no3, sun.massNO2, d.no3Layer, mp);
+    if (d.hno3 != 0 || d.hno3Layer.present) trace *= singleSun(d.hno3, sun.massHNO3, d.hno3Layer, mp);
+    if (d.so2 != 0 || d.so2Layer.present) trace *= singleSun(d.so2, sun.massSO2, d.so2Layer, mp);
+    if (d.nh3 != 0) trace *= singleSun(d.nh3, sun.massNH3);
+    if (d.bro != 0) trace *= singleSun(d.bro, sun.massOzone);
+    if (d.ch2o != 0 || d.ch2oLayer.present) trace *= singleSun(d.ch2o, sun.massN2O, d.ch2oLayer, mp);
+    if (d.hno2 != 0 || d.hno2Layer.present) trace *= singleSun(d.hno2, sun.massHNO3, d.hno2Layer, mp);
+    if (d.clno3 != 0) trace *= singleSun(d.clno3, sun.massNO2);
+    point.tTraceGas = trace;
 
     // Ozone: no diffuse-path factor here (the diffuse computation uses tauOzone).
     point.tOzone = 1;
@@ -178,6 +212,121 @@ void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun,
 
     point.tauMixedGas = productDepth(point.tMixedGas, sun.massRayleigh);
     point.tauTraceGas = productDepth(point.tTraceGas, sun.massRayleigh);
+}
+
+void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
+    const GasDiffuseProducts diffuse = gasDiffuseProducts(d);
+    point.tMixedGasDiffuse = diffuse.mixed;
+    point.tTraceGasDiffuse = diffuse.trace;
+    computeSunPathGasTransmittances(d, sun, point);
+}
+
+namespace {
+
+void addTerm(GasSunPath& path, double depth, GasMass mass, bool single, const LayerDepth& layer = LayerDepth{}) {
+    if (depth == 0 && !layer.present) return;  // a factor of exactly 1
+    GasSunTerm& t = path.terms[path.termCount++];
+    t.depth = depth;
+    t.mass = mass;
+    t.single = single;
+    t.layer = layer.present;
+    t.layerDepth = layer.depth;
+}
+
+}  // namespace
+
+GasSunPath compileSunPath(const GasOpticalDepths& d) {
+    GasSunPath path;
+    addTerm(path, d.o2, GasMass::O2, false);
+    addTerm(path, d.o4, GasMass::O2, false);
+    addTerm(path, d.n2, GasMass::N2, true);
+    addTerm(path, d.n2o, GasMass::N2O, true);
+    addTerm(path, d.co, GasMass::CO, true, d.coLayer);
+    addTerm(path, d.co2, GasMass::CO2, false);
+    addTerm(path, d.ch4, GasMass::CH4, true, d.ch4Layer);
+    path.mixedCount = path.termCount;
+    addTerm(path, d.no, GasMass::NO, true, d.noLayer);
+    addTerm(path, d.no2, GasMass::NO2, true, d.no2Layer);
+    addTerm(path, d.no3, GasMass::NO2, true, d.no3Layer);
+    addTerm(path, d.hno3, GasMass::HNO3, true, d.hno3Layer);
+    addTerm(path, d.so2, GasMass::SO2, true, d.so2Layer);
+    addTerm(path, d.nh3, GasMass::NH3, true);
+    addTerm(path, d.bro, GasMass::Ozone, true);
+    addTerm(path, d.ch2o, GasMass::N2O, true, d.ch2oLayer);
+    addTerm(path, d.hno2, GasMass::HNO3, true, d.hno2Layer);
+    addTerm(path, d.clno3, GasMass::NO2, true);
+    path.ozoneBand = d.ozoneBand;
+    path.ozone = d.ozone;
+    path.ozoneLayer = d.ozoneLayer;
+    path.ozoneLayerDepth = d.ozoneLayerDepth;
+    return path;
+}
+
+GasMasses gasMasses(const SunGeometry& sun) {
+    GasMasses m;
+    auto set = [&m](GasMass g, double value) { m.mass[static_cast<std::size_t>(g)] = value; };
+    set(GasMass::O2, sun.massO2);
+    set(GasMass::N2, sun.massN2);
+    set(GasMass::N2O, sun.massN2O);
+    set(GasMass::CO, sun.massCO);
+    set(GasMass::CO2, sun.massCO2);
+    set(GasMass::CH4, sun.massCH4);
+    set(GasMass::NO, sun.massNO);
+    set(GasMass::NO2, sun.massNO2);
+    set(GasMass::HNO3, sun.massHNO3);
+    set(GasMass::SO2, sun.massSO2);
+    set(GasMass::NH3, sun.massNH3);
+    set(GasMass::Ozone, sun.massOzone);
+    m.pollution = sun.massPollution;
+    m.ozone = sun.massOzone;
+    m.rayleigh = sun.massRayleigh;
+    return m;
+}
+
+void computeSunPathGasTransmittances(const GasSunPath& path, const GasMasses& masses, SpectralPoint& point) {
+    double products[2] = {1, 1};  // mixed, trace
+    for (std::uint8_t i = 0; i < path.termCount; ++i) {
+        const GasSunTerm& t = path.terms[i];
+        const double mass = masses.mass[static_cast<std::size_t>(t.mass)];
+        double factor;
+        if (t.single) {
+            float f = static_cast<float>(std::exp(-t.depth * mass));
+            if (t.layer) {
+                const float tp = static_cast<float>(std::exp(-static_cast<double>(t.layerDepth) * masses.pollution));
+                f = static_cast<float>(std::min(1.0, static_cast<double>(f) * tp));
+            }
+            factor = f;
+        } else {
+            factor = std::exp(-t.depth * mass);
+        }
+        products[i < path.mixedCount ? 0 : 1] *= factor;
+    }
+    point.tMixedGas = products[0];
+    point.tTraceGas = products[1];
+
+    point.tOzone = 1;
+    point.tauOzone = 0;
+    const double mp = masses.pollution;
+    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+        point.tauOzone = path.ozone;
+        const double x = masses.ozone * path.ozone;
+        point.tOzone = x <= kOzoneOpaqueDepth ? std::exp(-x) : 0.0;
+        if (path.ozoneLayer) {
+            const double xp = mp * path.ozoneLayerDepth;
+            const double tp = xp > kOzoneOpaqueDepth ? 0.0 : std::exp(-xp);
+            point.tOzone = std::min(1.0, point.tOzone * tp);
+            point.tauOzone = std::max(0.0, point.tauOzone + path.ozoneLayerDepth);
+        }
+    } else if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
+        point.tOzone = std::exp(-path.ozone * masses.ozone);
+        if (path.ozoneLayer) {
+            point.tOzone = std::min(1.0, std::exp(-path.ozoneLayerDepth * mp) * point.tOzone);
+            point.tauOzone = std::max(0.0, point.tauOzone + path.ozoneLayerDepth);
+        }
+    }
+
+    point.tauMixedGas = productDepth(point.tMixedGas, masses.rayleigh);
+    point.tauTraceGas = productDepth(point.tTraceGas, masses.rayleigh);
 }
 
 }  // namespace telvan

@@ -68,6 +68,54 @@ GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& rec
 // Step 2: sets tMixedGas, tMixedGasDiffuse, tTraceGas, tTraceGasDiffuse,
 // tOzone, tauOzone, tauMixedGas and tauTraceGas (both per unit Rayleigh
 // mass) from the masses of `sun`.
+// Products of the diffuse-path transmittances (mass 1.66): they do not
+// depend on the sun.
+struct GasDiffuseProducts {
+    double mixed = 1;
+    double trace = 1;
+};
+GasDiffuseProducts gasDiffuseProducts(const GasOpticalDepths& depths);
+
+// The ozone optical depth the diffuse computation uses (tauOzone of the
+// step), which does not depend on the sun either.
+double ozonePathDepth(const GasOpticalDepths& depths);
+
+// Sun's path: sets tMixedGas, tTraceGas, tOzone, tauOzone, tauMixedGas and
+// tauTraceGas (the diffuse-path products are left as they are).
+void computeSunPathGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
+
 void computeGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
+
+// The sun's-path terms of a wavelength in a compact form: only the gases
+// that absorb there, in the order of the products.  Evaluating it gives
+// exactly the values of computeSunPathGasTransmittances.
+enum class GasMass : std::uint8_t { O2, N2, N2O, CO, CO2, CH4, NO, NO2, HNO3, SO2, NH3, Ozone, Count };
+struct GasSunTerm {
+    double depth = 0;         // κ u along the vertical (a single-precision value for the single gases)
+    float layerDepth = 0;     // pollution layer
+    GasMass mass = GasMass::O2;
+    bool single = false;      // the transmittance is held in single precision
+    bool layer = false;
+};
+struct GasSunPath {
+    std::uint8_t mixedCount = 0;  // terms[0, mixedCount) are mixed gases, the rest trace gases
+    std::uint8_t termCount = 0;
+    GasSunTerm terms[17];
+    GasOpticalDepths::OzoneBand ozoneBand = GasOpticalDepths::OzoneBand::None;
+    double ozone = 0;
+    bool ozoneLayer = false;
+    double ozoneLayerDepth = 0;
+};
+GasSunPath compileSunPath(const GasOpticalDepths& depths);
+
+// The masses of the case by GasMass, in double precision.
+struct GasMasses {
+    double mass[static_cast<std::size_t>(GasMass::Count)] = {};
+    double pollution = 0;
+    double ozone = 0;
+    float rayleigh = 0;
+};
+GasMasses gasMasses(const SunGeometry& sun);
+void computeSunPathGasTransmittances(const GasSunPath& path, const GasMasses& masses, SpectralPoint& point);
 
 }  // namespace telvan

@@ -60,8 +60,28 @@ float referenceWaterAmount(std::int32_t referenceClass) {
     }
 }
 
+WaterVapourPathPowers waterVapourPathPowers(float precipitableWater, double massWater) {
+    const double w = precipitableWater;
+    return {std::pow(w * massWater, kAmountExponent), std::pow(static_cast<double>(kDiffuseMass) * w, kAmountExponent)};
+}
+
 WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
                                                   float pressureRatio, float pressureDeficit, double massWater) {
+    return waterVapourTransmittance(r, precipitableWater, pressureRatio, pressureDeficit, massWater,
+                                    waterVapourPathPowers(precipitableWater, massWater));
+}
+
+WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
+                                                  float pressureRatio, float pressureDeficit, double massWater,
+                                                  const WaterVapourPathPowers& powers) {
+    const WaterVapourInvariants v =
+        waterVapourInvariants(r, precipitableWater, pressureRatio, pressureDeficit, powers.diffusePath);
+    return waterVapourTransmittance(v, r, precipitableWater, massWater, powers.sunPath);
+}
+
+WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float precipitableWater, float pressureRatio,
+                                            float pressureDeficit, double diffusePathPower) {
+    WaterVapourInvariants v;
     const double w = precipitableWater;
     const float w0 = referenceWaterAmount(r.referenceClass);
     const double dw = static_cast<float>(w - w0);  // held in single precision
@@ -75,56 +95,118 @@ WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, fl
         default: break;
     }
 
-    // Mass corrections of the sun's path (mass rounded to single) and the diffuse path.
-    const float m1 = static_cast<float>(massWater);
+    // Mass correction of the diffuse path.
     const float m2 = kDiffuseMass;
-    const float bm1 = static_cast<float>(limited(massCorrection(r, m1), 0.05, 7));
     const float bm2 = static_cast<float>(limited(massCorrection(r, m2), 0.1, 6));
     bw = limited(bw, 0.05, 7);
-    double f1 = bm1 * bw;
-    double f2 = bm2 * bw;
+    v.amountCorrection = bw;
 
-    // The joint correction replaces both where the amount differs from the
-    // reference and the mass correction alone is not close to 1.
+    // The joint correction replaces the mass corrections where the amount
+    // differs from the reference (and, for the sun's path, the mass
+    // correction alone is not close to 1).
     const bool jointKnown = r.jointForm == 0 || r.jointForm == 1 || r.jointForm == 2;
-    if (std::fabs(bw - 1) >= 0.000001 && (r.massForm == 0 || bm1 <= 0.968f || bm1 >= 1.0441f) && jointKnown) {
-        const double ratio = w / w0;
-        f1 = limited(jointCorrection(r, m1, ratio), 0.05, 7);
-        f2 = limited(jointCorrection(r, m2, ratio), 0.1, 6);
-    }
+    v.jointPossible = std::fabs(bw - 1) >= 0.000001 && jointKnown;
+    v.amountRatio = w / w0;
+    const double f2Plain = bm2 * bw;
+    const double f2Joint = v.jointPossible ? limited(jointCorrection(r, m2, v.amountRatio), 0.1, 6) : f2Plain;
+    v.diffusePlain = f2Plain;
+    v.diffuseJoint = f2Joint;
 
-    // Pressure correction.
+    // Pressure correction; only classes 4 and 5 depend on the water path,
+    // that is on the sun.
     const double p = pressureRatio;
     const double q = pressureDeficit;
-    double bp = 1;
+    v.pressureCorrection = 1;
     if (q != 0) {
-        const double pathWater = w * massWater;
-        const double quadratic = 1 - r.pressureLinear * q - r.pressureQuadratic * q * q;
+        v.pressureQuadratic = 1 - r.pressureLinear * q - r.pressureQuadratic * q * q;
         switch (r.referenceClass) {
-            case 2: bp = 1 + 0.08721 * q; break;
-            case 3: bp = quadratic; break;
-            case 4: bp = quadratic * (1 - pathWater * std::exp(-0.63486 + 6.9149 * p - 13.853 * p * p)); break;
-            case 5: bp = quadratic * (1 - pathWater * std::exp(8.9243 - 18.197 * p + 2.4141 * p * p)); break;
-            default: bp = 1 + 0.1623 * q; break;
+            case 2: v.pressureCorrection = 1 + 0.08721 * q; break;
+            case 3: v.pressureCorrection = v.pressureQuadratic; break;
+            case 4:
+                v.pressureFollowsPath = true;
+                v.pressurePathFactor = std::exp(-0.63486 + 6.9149 * p - 13.853 * p * p);
+                break;
+            case 5:
+                v.pressureFollowsPath = true;
+                v.pressurePathFactor = std::exp(8.9243 - 18.197 * p + 2.4141 * p * p);
+                break;
+            default: v.pressureCorrection = 1 + 0.1623 * q; break;
         }
-        bp = limited(bp, 0.3, 1.7);
+        if (!v.pressureFollowsPath) v.pressureCorrection = limited(v.pressureCorrection, 0.3, 1.7);
+    }
+
+    v.diffusePathPower = diffusePathPower;
+    if (!v.pressureFollowsPath) {
+        const double k = r.waterCoefficient;
+        v.diffuseTransmittancePlain = std::exp(-(v.diffusePlain * v.pressureCorrection * k * diffusePathPower));
+        v.diffuseTransmittanceJoint = std::exp(-(v.diffuseJoint * v.pressureCorrection * k * diffusePathPower));
+    }
+    return v;
+}
+
+WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& v, const WaterVapourRecord& r,
+                                                  float precipitableWater, double massWater, double sunPathPower) {
+    // Mass correction of the sun's path (mass rounded to single).
+    const float m1 = static_cast<float>(massWater);
+    const float bm1 = static_cast<float>(limited(massCorrection(r, m1), 0.05, 7));
+    const bool joint = v.jointPossible && (r.massForm == 0 || bm1 <= 0.968f || bm1 >= 1.0441f);
+    const double f1 = joint ? limited(jointCorrection(r, m1, v.amountRatio), 0.05, 7) : bm1 * v.amountCorrection;
+
+    double bp = v.pressureCorrection;
+    if (v.pressureFollowsPath) {
+        const double pathWater = static_cast<double>(precipitableWater) * massWater;
+        bp = limited(v.pressureQuadratic * (1 - pathWater * v.pressurePathFactor), 0.3, 1.7);
     }
 
     const double k = r.waterCoefficient;
-    const double tau1 = f1 * bp * k * std::pow(w * massWater, kAmountExponent);
-    const double tau2 = f2 * bp * k * std::pow(static_cast<double>(m2) * w, kAmountExponent);
-    return {std::exp(-tau1), std::exp(-tau2), tau1 / massWater};
+    const double tau1 = f1 * bp * k * sunPathPower;
+    WaterVapourTransmittance t;
+    t.sun = std::exp(-tau1);
+    t.depth = tau1 / massWater;
+    if (v.pressureFollowsPath) {
+        const double f2 = joint ? v.diffuseJoint : v.diffusePlain;
+        t.diffuse = std::exp(-(f2 * bp * k * v.diffusePathPower));
+    } else {
+        t.diffuse = joint ? v.diffuseTransmittanceJoint : v.diffuseTransmittancePlain;
+    }
+    return t;
 }
 
 void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
                                      const AtmosphereState& atmosphere, double massWater, SpectralPoint& point) {
+    computeWaterVapourTransmittance(wavelength, record, atmosphere, massWater,
+                                    waterVapourPathPowers(atmosphere.precipitableWater, massWater), point);
+}
+
+void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
+                                     const AtmosphereState& atmosphere, double massWater,
+                                     const WaterVapourPathPowers& powers, SpectralPoint& point) {
     point.tWater = 1;
     point.tWaterDiffuse = 1;
     point.tauWater = 0;
     if (wavelength < kWaterVapourMinWavelength || !(atmosphere.precipitableWater > 0)) return;
     if (!record.matched || !(record.waterCoefficient > 0)) return;
     const WaterVapourTransmittance t = waterVapourTransmittance(
-        record, atmosphere.precipitableWater, atmosphere.pressureRatio, atmosphere.pressureDeficit, massWater);
+        record, atmosphere.precipitableWater, atmosphere.pressureRatio, atmosphere.pressureDeficit, massWater, powers);
+    point.tWater = t.sun;
+    point.tWaterDiffuse = t.diffuse;
+    point.tauWater = t.depth;
+}
+
+bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere) {
+    return wavelength >= kWaterVapourMinWavelength && atmosphere.precipitableWater > 0 && record.matched &&
+           record.waterCoefficient > 0;
+}
+
+void computeWaterVapourTransmittance(const WaterVapourInvariants* invariants, const WaterVapourRecord& record,
+                                     const AtmosphereState& atmosphere, double massWater, double sunPathPower,
+                                     SpectralPoint& point) {
+    point.tWater = 1;
+    point.tWaterDiffuse = 1;
+    point.tauWater = 0;
+    if (invariants == nullptr) return;
+    const WaterVapourTransmittance t =
+        waterVapourTransmittance(*invariants, record, atmosphere.precipitableWater, massWater, sunPathPower);
     point.tWater = t.sun;
     point.tWaterDiffuse = t.diffuse;
     point.tauWater = t.depth;

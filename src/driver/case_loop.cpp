@@ -68,6 +68,9 @@ void Run::firstComputedCaseSteps() {
 void Run::sunDependentSetUp() {
     if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry(deck_, sun_);
     diffuseCoefficients_ = diffuseCoefficients(sun_.cosZenith, sun_.massOzone);
+    waterPowers_ = waterVapourPathPowers(atmosphere_.precipitableWater, sun_.massWater);
+    albedoSun_ = albedoSunFactors(sun_.Zenit, sun_.cosZenith);
+    gasMasses_ = gasMasses(sun_);
 }
 
 void Run::runCase() {

@@ -15,6 +15,7 @@
 #include "deck/input_deck.hpp"
 #include "driver/data_file.hpp"
 #include "driver/file_names.hpp"
+#include "driver/pass_plan.hpp"
 #include "driver/run_driver.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
@@ -25,6 +26,7 @@
 #include "radiation/circumsolar_correction.hpp"
 #include "radiation/tilted_surface.hpp"
 #include "sun/daily_integration.hpp"
+#include "atmosphere/water_vapour_transmittance.hpp"
 #include "radiation/diffuse_irradiance.hpp"
 #include "output/spectral_tables.hpp"
 #include "radiation/albedo_table.hpp"
@@ -66,8 +68,9 @@ private:
     void sunDependentSetUp();
     // One spectral pass over the extraterrestrial spectrum.
     void spectralPass();
-    void rewindDataFiles();
-    void computeWavelength();
+    void readPassFromFiles();
+    PassPoint planWavelength(float fileIrradiance);
+    void computeWavelength(const PassPoint& planned);
     void writeWavelength();
     void afterPass();
 
@@ -105,6 +108,10 @@ private:
     const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
     PhotopicTable photopic_;
     DiffuseCoefficients diffuseCoefficients_;
+    WaterVapourPathPowers waterPowers_;
+    GasMasses gasMasses_;
+    AlbedoSunFactors albedoSun_;
+    PassPlan plan_;
     AbsorptionFiles absorptionFiles_;
     AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;

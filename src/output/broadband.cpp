@@ -23,6 +23,14 @@ float efficacy(float illuminance, double irradiance) {
 
 void accumulateBroadband(const SpectralPoint& p, float weight, std::int32_t illuminanceMode, const PhotopicTable& photopic,
                          BroadbandTotals& t) {
+    accumulateIrradiances(p, weight, t);
+    if (illuminanceMode == 0) return;
+    const std::int32_t record = photopicRecord(p.wavelength);
+    if (record == 0) return;
+    accumulateIlluminance(p, photopic.values[static_cast<std::size_t>(record - 1)], t);
+}
+
+void accumulateIrradiances(const SpectralPoint& p, float weight, BroadbandTotals& t) {
     const long double w = weight;
     add(t.etrBroadband, w * p.extraterrestrial);
     add(t.directNormalBroadband, w * p.directNormal);
@@ -36,11 +44,10 @@ void accumulateBroadband(const SpectralPoint& p, float weight, std::int32_t illu
     add(t.globalTiltBroadband, w * p.globalTilt);
     add(t.directCircumsolarBroadband, static_cast<float>(w * p.directCircumsolar));
     add(t.diffuseCircumsolarBroadband, w * p.diffuseMinusCircumsolar);
+}
 
-    if (illuminanceMode == 0) return;
-    const std::int32_t record = photopicRecord(p.wavelength);
-    if (record == 0) return;
-    const long double V = photopic.values[static_cast<std::size_t>(record - 1)];
+void accumulateIlluminance(const SpectralPoint& p, float response, BroadbandTotals& t) {
+    const long double V = response;
     add(t.illuminanceET, V * p.extraterrestrial);
     add(t.illuminanceBeam, V * p.directNormal);
     add(t.illuminanceDiffuse, V * p.diffuseHorizontal);

@@ -23,6 +23,12 @@ void accumulateBroadband(const SpectralPoint& point, float weight, std::int32_t 
 // After the pass: the horizontal direct beam, the illuminances in klux and
 // the efficacies.  `etrTotal` is the total extraterrestrial irradiance of
 // the case (W/m²).
+// The two halves of the accumulation: the irradiance sums with the
+// integration weight of the wavelength, and the illuminance sums with its
+// photopic response value (only where the wavelength has one).
+void accumulateIrradiances(const SpectralPoint& point, float weight, BroadbandTotals& totals);
+void accumulateIlluminance(const SpectralPoint& point, float response, BroadbandTotals& totals);
+
 void finishBroadband(float cosZenith, float etrTotal, std::int32_t illuminanceMode, BroadbandTotals& totals);
 
 struct BroadbandReportSettings {

@@ -31,10 +31,14 @@ const RecordLayout kMedLayout(
 
 void accumulateUv(UvIntegrals& sums, float wavelength, double globalHorizontal) {
     if (wavelength > 400.0f) return;
+    accumulateUv(sums, wavelength, globalHorizontal, computeActionWeights(wavelength));
+}
+
+void accumulateUv(UvIntegrals& sums, float wavelength, double globalHorizontal, const ActionWeights& weights) {
+    if (wavelength > 400.0f) return;
     const double G = globalHorizontal;
     const double w = (wavelength <= 280.0f || wavelength == 400.0f) ? 0.25 : 0.5;
 
-    const ActionWeights weights = computeActionWeights(wavelength);
     for (std::size_t k = 0; k < kActionSpectrumCount; ++k) {
         const float weighted = static_cast<float>(weights[k] * G);
         sums.doseRates[k] = static_cast<float>(sums.doseRates[k] + w * weighted);

@@ -32,6 +32,9 @@ struct UvIndexes {
 // ultraviolet, with half weights at 280 nm and 400 nm.
 void accumulateUv(UvIntegrals& sums, float wavelength, double globalHorizontal);
 
+// The same with the action weights of the wavelength already computed.
+void accumulateUv(UvIntegrals& sums, float wavelength, double globalHorizontal, const ActionWeights& weights);
+
 UvIndexes computeUvIndexes(const UvIntegrals& sums);
 
 // The UV IRRADIANCES block and the MED block of the report, in that order.

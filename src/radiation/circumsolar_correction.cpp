@@ -159,8 +159,8 @@ double penumbraFunction(const CircumsolarRadiometer& r, double thetaRadians) {
     return (R * R * (x2 - std::sin(x2)) + x1 - std::sin(x1)) * 2 / (4 * static_cast<double>(kPi));
 }
 
-double modelledCircumsolarIrradiance(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
-                                     float massRayleigh, const SpectralPoint& p) {
+double circumsolarRadianceSum(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity,
+                              float zonalAlbedo, const SpectralPoint& p) {
     const double pi = kPi;
     const double tauRayleigh = p.tauRayleigh;
     const double tauScattering = p.tauAerosolScattering;
@@ -197,17 +197,33 @@ double modelledCircumsolarIrradiance(const CircumsolarRadiometer& r, std::int32_
         const double f = tauScattering * phase + K * (isotropicPart + 0.71904 * r.cosSquared[i]) / (4 * pi);
         sum += r.pointFactor[i] * f;
     }
-    return static_cast<double>(massRayleigh) * p.directNormal * sum * pi / 3;
+    return sum;
+}
+
+double modelledCircumsolarIrradiance(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
+                                     float massRayleigh, const SpectralPoint& p) {
+    return circumsolarIrradiance(circumsolarRadianceSum(r, aerosolModelIndex, relativeHumidity, zonalAlbedo, p),
+                                 massRayleigh, p.directNormal);
+}
+
+double circumsolarIrradiance(double radianceSum, float massRayleigh, double directNormal) {
+    const double pi = kPi;
+    return static_cast<double>(massRayleigh) * directNormal * radianceSum * pi / 3;
 }
 
 void computeCircumsolar(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
                         const SunGeometry& sun, SpectralPoint& p) {
+    const double sum = r.state > 0 ? circumsolarRadianceSum(r, aerosolModelIndex, relativeHumidity, zonalAlbedo, p) : 0.0;
+    computeCircumsolar(r, sum, sun, p);
+}
+
+void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, const SunGeometry& sun, SpectralPoint& p) {
     if (r.state <= 0) {
         p.directCircumsolar = p.directNormal;
         p.diffuseMinusCircumsolar = p.diffuseHorizontal;
         return;
     }
-    const double C = modelledCircumsolarIrradiance(r, aerosolModelIndex, relativeHumidity, zonalAlbedo, sun.massRayleigh, p);
+    const double C = circumsolarIrradiance(radianceSum, sun.massRayleigh, p.directNormal);
 
     // Share of the aperture above the horizon when the sun is within Apert
     // of it: the circular segment cut by the horizon.

@@ -79,6 +79,18 @@ double modelledCircumsolarIrradiance(const CircumsolarRadiometer& radiometer, st
 // values pass unchanged.  zonalAlbedo is the card-10a constant (0.2 with a
 // spectral zonal albedo).  When F × cosZenith is not positive (the sun on the
 // horizon) circumsolar is 0.
+// The field-of-view integral of the sky radiance at a wavelength, per unit
+// direct beam and Rayleigh mass: it depends on the radiometer, the aerosol
+// and the optical depths only (needs wavelengthMicron, tauRayleigh and
+// tauAerosolScattering of `point`).
+double circumsolarRadianceSum(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex,
+                              float relativeHumidity, float zonalAlbedo, const SpectralPoint& point);
+// The modelled circumsolar irradiance C from that integral.
+double circumsolarIrradiance(double radianceSum, float massRayleigh, double directNormal);
+// The split of the diffuse irradiance with a precomputed integral.
+void computeCircumsolar(const CircumsolarRadiometer& radiometer, double radianceSum, const SunGeometry& sun,
+                        SpectralPoint& point);
+
 void computeCircumsolar(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
                         const SunGeometry& sun, SpectralPoint& point);
 

@@ -45,17 +45,67 @@ DiffuseCoefficients diffuseCoefficients(float cosZenith, float massOzone) {
     return c;
 }
 
-void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& k, const AerosolState& aerosol,
-                              float ozoneColumn, float ozonePollution, const ZonalGround& ground, SpectralPoint& p) {
+DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColumn, float ozonePollution,
+                                    const ZonalGround& ground, const SpectralPoint& p) {
+    DiffuseInvariants v;
+    const double tauR = p.tauRayleigh;
+
+    // Ozone optical depth of the diffuse path (TOd needs its 0.95 power).
+    v.tauOzone = p.tauOzone;
+    if (v.tauOzone > 0.0 && v.tauOzone <= 2.0) v.tauOzonePower = std::pow(v.tauOzone, 0.95);
+
+    // Rayleigh forward fraction of the light reflected up from the ground.
+    v.FRd = 0.5f;
+    if (tauR >= 0.1686) v.FRd = toFloat(0.5 * std::exp(-0.1957 * std::pow(tauR - 0.0648, 1.32)));
+
+    // Aerosol forward fractions from the asymmetry factor, with a correction
+    // for thick aerosol (multiple scattering) of the diffuse one.
+    v.asymmetry = asymmetryFactor(aerosol, p.wavelengthMicron);
+    const float G = toFloat(std::log(1.0 - v.asymmetry));
+    v.A = toFloat(((0.4129 * G + 0.1595) * G + 1.459) * G);
+    v.B = toFloat(((-0.5874 * G - 0.3824) * G + 0.0783) * G);
+    v.Fad = toFloat(1.0 - 0.5 * std::exp((v.B * kDiffuseCosine + v.A) * kDiffuseCosine));
+    const double tauS = p.tauAerosolScattering;
+    if (p.tauAerosolScattering > kThickAerosol) {
+        const float X2 = toFloat(std::fmax(1.0, 3.5 - 0.6 * (4.53 - 0.82 * tauS) + 0.36 * (8.26 - 6.02 * tauS)));
+        const double excess = tauS - static_cast<double>(kThickAerosol);
+        v.Fad = toFloat(v.Fad * std::exp(-std::pow(excess / X2, 1.072)));
+    }
+
+    // Transmittances of the diffuse path.
+    const double omega = p.singleScatteringAlbedo;
+    v.TRd = toFloat(std::exp(-kDiffuseMass * tauR));
+    const float tauAd = toFloat(kDiffuseMass * p.tauAerosol);
+    v.Tasd = toFloat(std::exp(-omega * tauAd));
+    v.Taad = toFloat(std::exp(-(1.0 - omega) * tauAd));
+    // Ozone absorption of the reflected ultraviolet on its way up.
+    v.TOu = 1.0;
+    if (p.wavelength <= 379.5f) {
+        v.TOu = std::exp(-(23.088 * (static_cast<double>(ozoneColumn) + ozonePollution) + 4.8344) * 100000.0 *
+                         std::pow(0.38 - static_cast<double>(p.wavelengthMicron), 5.8));
+    }
+    v.gasDiffuse = p.tMixedGasDiffuse * p.tTraceGasDiffuse;
+    v.sqrtTasd = std::sqrt(static_cast<double>(v.Tasd));
+    v.oneMinusTRd = 1.0 - v.TRd;
+    v.aerosolReflectanceFactor = std::pow(1.0 - v.Fad, 0.9);
+    v.oneMinusTasdSquared = 1.0 - static_cast<double>(v.Tasd) * v.Tasd;
+
+    if (ground.albedoChoice >= 0) v.zonal = albedoSpectralPart(*ground.table, p.wavelengthMicron);
+    return v;
+}
+
+void computeDiffuseIrradiance(const DiffuseInvariants& v, const SunGeometry& sun, const DiffuseCoefficients& k,
+                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
+                              SpectralPoint& p) {
     const double mu = sun.cosZenith;
 
     // 1. Ozone transmittance of the diffuse path.
-    const double tauO = p.tauOzone;
+    const double tauO = v.tauOzone;
     double TOd = 1.0;
     if (tauO > 2.0) {
         TOd = std::exp(-static_cast<double>(k.kE) - k.kF * (tauO - 2.0));
     } else if (tauO > 0.0) {
-        TOd = std::exp(-k.kC * tauO - k.kD * std::pow(tauO, 0.95));
+        TOd = std::exp(-k.kC * tauO - k.kD * v.tauOzonePower);
     }
 
     // 2. Irradiance available for scattering.
@@ -63,55 +113,32 @@ void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients&
                                                   : static_cast<double>(p.extraterrestrialHorizontal);
     const double S = static_cast<double>(p.tAbsorbers) * H0 * TOd;
 
-    // 3. Rayleigh forward fractions: of the sun's beam (FR) and of the
-    // light reflected up from the ground (FRd).
+    // 3., 4. Rayleigh forward fraction of the sun's beam and the Rayleigh component.
     const double tauR = p.tauRayleigh;
     float FR = 0.5f;
     if (tauR >= k.cR1) FR = toFloat(0.5 * std::exp(-std::pow((tauR - k.cR1) / k.cR2, static_cast<double>(k.cR3))));
-    float FRd = 0.5f;
-    if (tauR >= 0.1686) FRd = toFloat(0.5 * std::exp(-0.1957 * std::pow(tauR - 0.0648, 1.32)));
-
-    // 4.
     const double TR = p.tRayleigh;
     p.diffuseRayleigh = FR * S * (1.0 - std::pow(TR, 0.9));
 
-    // 5., 6. Aerosol forward fractions from the asymmetry factor, with a
-    // correction for thick aerosol (multiple scattering).
-    p.asymmetry = asymmetryFactor(aerosol, p.wavelengthMicron);
-    const float G = toFloat(std::log(1.0 - p.asymmetry));
-    const float A = toFloat(((0.4129 * G + 0.1595) * G + 1.459) * G);
-    const float B = toFloat(((-0.5874 * G - 0.3824) * G + 0.0783) * G);
-    float Fa = toFloat(1.0 - 0.5 * std::exp((B * mu + A) * mu));
-    float Fad = toFloat(1.0 - 0.5 * std::exp((B * kDiffuseCosine + A) * kDiffuseCosine));
+    // 5., 6. Aerosol forward fraction of the sun's beam.
+    p.asymmetry = v.asymmetry;
+    float Fa = toFloat(1.0 - 0.5 * std::exp((v.B * mu + v.A) * mu));
     const double tauS = p.tauAerosolScattering;
-    const float X1 = toFloat(std::fmax(1.0, 3.5 - (4.53 - 0.82 * tauS) * mu + (8.26 - 6.02 * tauS) * mu * mu));
-    const float X2 = toFloat(std::fmax(1.0, 3.5 - 0.6 * (4.53 - 0.82 * tauS) + 0.36 * (8.26 - 6.02 * tauS)));
     float Fc = 1.0f;
     if (p.tauAerosolScattering > kThickAerosol) {
+        const float X1 = toFloat(std::fmax(1.0, 3.5 - (4.53 - 0.82 * tauS) * mu + (8.26 - 6.02 * tauS) * mu * mu));
         const double excess = tauS - static_cast<double>(kThickAerosol);
         Fc = toFloat(std::exp(-std::pow(excess / X1, static_cast<double>(k.pA))));
-        Fad = toFloat(Fad * std::exp(-std::pow(excess / X2, 1.072)));
     }
     Fa = toFloat(static_cast<double>(Fa) * Fc);
 
     // 7., 8.
     p.diffuseAerosol = 0.0;
-    if (aerosol.beta > 0.0f) p.diffuseAerosol = Fa * S * TR * (1.0 - static_cast<double>(p.tAerosolScattering));
+    if (betaAerosol > 0.0f) p.diffuseAerosol = Fa * S * TR * (1.0 - static_cast<double>(p.tAerosolScattering));
     p.skyDiffuse = p.diffuseRayleigh + p.diffuseAerosol;
 
-    // 9. Transmittances of the diffuse path.
-    const double omega = p.singleScatteringAlbedo;
-    const float TRd = toFloat(std::exp(-kDiffuseMass * tauR));
-    const float tauAd = toFloat(kDiffuseMass * p.tauAerosol);
-    const float Tasd = toFloat(std::exp(-omega * tauAd));
-    const float Taad = toFloat(std::exp(-(1.0 - omega) * tauAd));
-    // Ozone absorption of the reflected ultraviolet on its way up.
-    double TOu = 1.0;
-    if (p.wavelength <= 379.5f) {
-        TOu = std::exp(-(23.088 * (static_cast<double>(ozoneColumn) + ozonePollution) + 4.8344) * 100000.0 *
-                       std::pow(0.38 - static_cast<double>(p.wavelengthMicron), 5.8));
-    }
-    const double Tg = p.tMixedGasDiffuse * p.tTraceGasDiffuse * p.tWaterDiffuse * Taad;
+    // 9. Absorption of the diffuse path.
+    const double Tg = v.gasDiffuse * p.tWaterDiffuse * v.Taad;
     p.tAbsorbersDiffuse = Tg;
 
     // 10. Ground albedos for the beam and the diffuse light.
@@ -124,7 +151,7 @@ void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients&
     const bool spectralGround = ground.albedoChoice >= 0;
     if (spectralGround) {
         fb = Htot > 0.0 ? p.directHorizontal / Htot : 0.0;
-        const AlbedoValues albedo = spectralAlbedo(*ground.table, p.wavelengthMicron, sun.Zenit, sun.cosZenith);
+        const AlbedoValues albedo = spectralAlbedo(v.zonal, albedoSun);
         rhoB = albedo.albedoBeam;
         rhoD = albedo.albedoDiffuse;
     }
@@ -132,8 +159,8 @@ void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients&
 
     // 11. Multiple reflections between the ground and the atmosphere.
     if (Tg > kOpaqueDiffusePath) {
-        const double rhoR = (1.0 - FRd) * Tg * std::sqrt(static_cast<double>(Tasd)) * (1.0 - TRd) * TOu;
-        const float rhoA = toFloat(std::pow(1.0 - Fad, 0.9) * Tg * (1.0 - static_cast<double>(Tasd) * Tasd));
+        const double rhoR = (1.0 - v.FRd) * Tg * v.sqrtTasd * v.oneMinusTRd * v.TOu;
+        const float rhoA = toFloat(v.aerosolReflectanceFactor * Tg * v.oneMinusTasdSquared);
         p.atmosphericReflectance = rhoA + rhoR;
         if (spectralGround) p.zonalAlbedoSpectral = toFloat(fb * rhoB + (1.0 - fb) * rhoD);
         p.diffuseBackscatter = p.zonalAlbedoSpectral * Htot * p.atmosphericReflectance /
@@ -143,6 +170,12 @@ void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients&
     // 12.
     p.diffuseHorizontal = p.skyDiffuse + p.diffuseBackscatter;
     p.globalHorizontal = p.directHorizontal + p.diffuseHorizontal;
+}
+
+void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& k, const AerosolState& aerosol,
+                              float ozoneColumn, float ozonePollution, const ZonalGround& ground, SpectralPoint& p) {
+    computeDiffuseIrradiance(diffuseInvariants(aerosol, ozoneColumn, ozonePollution, ground, p), sun, k,
+                             albedoSunFactors(sun.Zenit, sun.cosZenith), aerosol.beta, ground, p);
 }
 
 void computePhotonFluxes(SpectralPoint& p) {

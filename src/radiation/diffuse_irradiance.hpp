@@ -8,6 +8,7 @@
 
 #include "aerosol/aerosol_state.hpp"
 #include "radiation/albedo_table.hpp"
+#include "radiation/spectral_albedo.hpp"
 #include "radiation/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
@@ -51,6 +52,36 @@ void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients&
 
 // Photon fluxes (cm⁻² s⁻¹ nm⁻¹) of the global, direct normal and diffuse
 // irradiance of `point`.
+// What the diffuse computation of a wavelength needs that does not depend
+// on the sun: forward fractions of the diffuse light, transmittances of the
+// diffuse path, the asymmetry factor and the zonal reflectance of the
+// wavelength.  Needs tauRayleigh, tauOzone, tauAerosol,
+// tauAerosolScattering, singleScatteringAlbedo and the diffuse-path gas
+// products of `point`.
+struct DiffuseInvariants {
+    double tauOzone = 0;
+    double tauOzonePower = 0;  // tauOzone^0.95 where 0 < tauOzone <= 2
+    float FRd = 0.5f;
+    float asymmetry = 0;
+    float A = 0, B = 0;        // aerosol forward-fraction coefficients from g
+    float Fad = 0;
+    float TRd = 1, Tasd = 1, Taad = 1;
+    double TOu = 1;
+    double gasDiffuse = 1;     // tMixedGasDiffuse × tTraceGasDiffuse
+    double sqrtTasd = 1;
+    double oneMinusTRd = 0;
+    double aerosolReflectanceFactor = 0;  // (1 - Fad)^0.9
+    double oneMinusTasdSquared = 0;
+    AlbedoSpectralPart zonal;
+};
+DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColumn, float ozonePollution,
+                                    const ZonalGround& ground, const SpectralPoint& point);
+
+// The sun-dependent part of a wavelength's diffuse computation.
+void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const SunGeometry& sun,
+                              const DiffuseCoefficients& coefficients, const AlbedoSunFactors& albedoSun,
+                              float betaAerosol, const ZonalGround& ground, SpectralPoint& point);
+
 void computePhotonFluxes(SpectralPoint& point);
 
 }  // namespace telvan

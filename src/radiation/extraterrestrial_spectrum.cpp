@@ -21,6 +21,10 @@ void startSpectrumPass(FreeFormatReader& spectrum, float sunCorrection, float so
     if (spectrum.readFields(pass.referenceSolarConstant) == ReadStatus::EndOfFile) {
         headerMissing(spectrum, "solar constant record");
     }
+    scaleSpectrumPass(sunCorrection, solarConstant, wavelengthMin, pass);
+}
+
+void scaleSpectrumPass(float sunCorrection, float solarConstant, float wavelengthMin, SpectrumPass& pass) {
     pass.etrTotal = static_cast<float>(static_cast<double>(sunCorrection) * solarConstant);
     pass.spectrumScale = static_cast<float>(static_cast<double>(pass.etrTotal) / pass.referenceSolarConstant);
     pass.scalingCoefficient = static_cast<float>(static_cast<double>(solarConstant) / pass.referenceSolarConstant);
@@ -34,7 +38,8 @@ void startSpectrumPass(FreeFormatReader& spectrum, float sunCorrection, float so
     pass.wavelengthCount = 0;
 }
 
-bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, SpectrumPass& pass, SpectralPoint& point) {
+bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, SpectrumPass& pass, SpectralPoint& point,
+                            float* fileIrradiance) {
     for (;;) {
         std::int32_t tenths = 0;
         float irradiance = 0;
@@ -49,7 +54,8 @@ bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, Spe
         }
         point.wavelength = lambda;
         point.wavelengthMicron = static_cast<float>(static_cast<double>(lambda) / 1000.0);
-        point.extraterrestrial = static_cast<float>(static_cast<double>(irradiance) * pass.spectrumScale);
+        point.extraterrestrial = scaledIrradiance(irradiance, pass);
+        if (fileIrradiance != nullptr) *fileIrradiance = irradiance;
         pass.threshold = lambda;
         pass.passWavelengths[static_cast<std::size_t>(pass.wavelengthCount)] = lambda;
         ++pass.wavelengthCount;

@@ -31,10 +31,20 @@ struct SpectrumPass {
 void startSpectrumPass(FreeFormatReader& spectrum, float sunCorrection, float solarConstant, float wavelengthMin,
                        SpectrumPass& pass);
 
+// The scaling of a pass whose two header records are already in `pass`.
+void scaleSpectrumPass(float sunCorrection, float solarConstant, float wavelengthMin, SpectrumPass& pass);
+
+// An irradiance of the file scaled to the solar constant and the Sun-Earth
+// distance of the case.
+inline float scaledIrradiance(float fileIrradiance, const SpectrumPass& pass) {
+    return static_cast<float>(static_cast<double>(fileIrradiance) * pass.spectrumScale);
+}
+
 // The next accepted wavelength: sets the wavelength, its value in µm and
 // the scaled extraterrestrial irradiance of `point`.  False at the end of
 // the pass (end of file, or the first wavelength beyond wavelengthMax).
-bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, SpectrumPass& pass, SpectralPoint& point);
+bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, SpectrumPass& pass, SpectralPoint& point,
+                            float* fileIrradiance = nullptr);
 
 void writeSpectrumBlock(RecordSink& report, const SpectrumPass& pass, float sunCorrection, float solarConstant);
 // The scaling line, only when the solar constant differs from the file's.

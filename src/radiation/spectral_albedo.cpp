@@ -32,39 +32,66 @@ float atMostOne(float value) { return value >= 1.0f ? 1.0f : value; }
 
 }  // namespace
 
-AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith) {
-    AlbedoValues v;
-    const std::int32_t code = table.materialCode;
+AlbedoSpectralPart albedoSpectralPart(const AlbedoTable& table, float wavelengthMicron) {
+    AlbedoSpectralPart part;
+    part.code = table.materialCode;
     const double l = wavelengthMicron;
-    if (code == kWaterMaterial) {
+    if (part.code == kWaterMaterial) {
         // Open water: Fresnel-like reflectance of a calm surface, rising
         // towards grazing incidence of the beam.
-        v.albedoDiffuse = static_cast<float>(0.0803 - 0.00365 * l);
-        v.albedoNominal = wavelengthMicron > 2.8f
-                              ? static_cast<float>(-4.264 + 3.6959 * l - 1.0508 * l * l + 0.099003 * l * l * l)
-                              : static_cast<float>(0.04059 - 0.015565 * l + 0.013033 * l * l - 0.0036053 * l * l * l);
-        v.albedoBeam = static_cast<float>(
-            v.albedoNominal * (1.0 + (0.001209 - 0.00010748 * l) * std::exp((0.11087 + 0.0017729 * l) * Zenit)));
+        part.waterDiffuse = static_cast<float>(0.0803 - 0.00365 * l);
+        part.waterNominal = wavelengthMicron > 2.8f
+                                ? static_cast<float>(-4.264 + 3.6959 * l - 1.0508 * l * l + 0.099003 * l * l * l)
+                                : static_cast<float>(0.04059 - 0.015565 * l + 0.013033 * l * l - 0.0036053 * l * l * l);
+        part.waterBeamAmplitude = 0.001209 - 0.00010748 * l;
+        part.waterBeamRate = 0.11087 + 0.0017729 * l;
     } else {
-        const float rho = tabulatedReflectance(table, wavelengthMicron);
+        part.rho = tabulatedReflectance(table, wavelengthMicron);
+    }
+    return part;
+}
+
+AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith) {
+    AlbedoSunFactors f;
+    f.Zenit = Zenit;
+    f.snowBeamFactor = 1.0 - 0.176 * cosZenith;
+    // Non-Lambertian surfaces reflect the beam more at low sun.
+    f.lowSunApplies = cosZenith > 1E-06f;
+    if (f.lowSunApplies) {
+        const double mu = cosZenith;
+        f.lowSunFactor = 1.0 - mu * std::log(1.0 + 1.0 / mu);
+    }
+    return f;
+}
+
+AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
+    AlbedoValues v;
+    const std::int32_t code = part.code;
+    if (code == kWaterMaterial) {
+        v.albedoDiffuse = part.waterDiffuse;
+        v.albedoNominal = part.waterNominal;
+        v.albedoBeam = static_cast<float>(v.albedoNominal *
+                                          (1.0 + part.waterBeamAmplitude * std::exp(part.waterBeamRate * sun.Zenit)));
+    } else {
+        const float rho = part.rho;
         v.albedoNominal = v.albedoBeam = v.albedoDiffuse = rho;
         if (isSnow(code)) {
             v.albedoDiffuse = static_cast<float>(0.939 * rho);
-            v.albedoBeam = static_cast<float>((1.0 - 0.176 * cosZenith) * rho / 0.94);
+            v.albedoBeam = static_cast<float>(sun.snowBeamFactor * rho / 0.94);
         } else if (code != 0) {
-            // Non-Lambertian surfaces reflect the beam more at low sun.
             v.albedoBeam = static_cast<float>(rho / 0.35);
             v.albedoDiffuse = static_cast<float>(1.167 * rho);
-            if (cosZenith > 1E-06f) {
-                const double mu = cosZenith;
-                v.albedoBeam = static_cast<float>(v.albedoBeam * (1.0 - mu * std::log(1.0 + 1.0 / mu)));
-            }
+            if (sun.lowSunApplies) v.albedoBeam = static_cast<float>(v.albedoBeam * sun.lowSunFactor);
         }
     }
     v.albedoNominal = atMostOne(v.albedoNominal);
     v.albedoBeam = atMostOne(v.albedoBeam);
     v.albedoDiffuse = atMostOne(v.albedoDiffuse);
     return v;
+}
+
+AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith) {
+    return spectralAlbedo(albedoSpectralPart(table, wavelengthMicron), albedoSunFactors(Zenit, cosZenith));
 }
 
 }  // namespace telvan

@@ -13,4 +13,25 @@ namespace telvan {
 // result is at most 1.
 AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith);
 
+// The same in two steps: what depends on the wavelength only (the
+// tabulated reflectance, or the water formulas), and the factors of the sun
+// position, which hold for a whole spectral pass.
+struct AlbedoSpectralPart {
+    std::int32_t code = 0;
+    float rho = 0;                  // tabulated reflectance (not water)
+    float waterNominal = 0;         // water, before the limit at 1
+    float waterDiffuse = 0;
+    double waterBeamAmplitude = 0;  // growth of the beam reflectance towards grazing sun
+    double waterBeamRate = 0;       // per degree of zenith angle
+};
+struct AlbedoSunFactors {
+    double Zenit = 0;
+    double snowBeamFactor = 1;  // 1 - 0.176 cos Z
+    bool lowSunApplies = false; // cos Z above 1e-6
+    double lowSunFactor = 1;    // 1 - μ ln(1 + 1/μ)
+};
+AlbedoSpectralPart albedoSpectralPart(const AlbedoTable& table, float wavelengthMicron);
+AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith);
+AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun);
+
 }  // namespace telvan

@@ -70,7 +70,16 @@ void writeTiltAngles(RecordSink& report, const TiltGeometry& g) {
     writeRecords(report, kTiltAnglesLayout, {g.tilt, g.surfaceAzimuth, g.incidence, g.isotropicRatio, g.anisotropicRatio});
 }
 
+float aerosolRayleighRatio(const SpectralPoint& p) {
+    return p.tauRayleigh > 0 ? static_cast<float>(static_cast<double>(p.tauAerosolScattering) / p.tauRayleigh) : 0.5f;
+}
+
 void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const AlbedoValues& local, SpectralPoint& p) {
+    computeTiltedIrradiance(deck, g, local, aerosolRayleighRatio(p), p);
+}
+
+void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const AlbedoValues& local, float r,
+                             SpectralPoint& p) {
     if (deck.tiltMode == 0) {
         p.directTilt = p.directNormal;
         p.diffuseTilt = p.diffuseHorizontal;
@@ -84,7 +93,6 @@ void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const
     // The anisotropic model describes an aerosol-laden sky; a sky whose
     // scattering is mostly molecular is close to isotropic.  Between the two
     // the ratios are blended linearly in r = τ_aerosol-scattering / τ_Rayleigh.
-    const float r = p.tauRayleigh > 0 ? static_cast<float>(static_cast<double>(p.tauAerosolScattering) / p.tauRayleigh) : 0.5f;
     float ratio;
     if (r <= 0.5f) {
         ratio = g.isotropicRatio;

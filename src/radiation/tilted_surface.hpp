@@ -48,6 +48,13 @@ void writeTiltAngles(RecordSink& report, const TiltGeometry& geometry);
 // are read only when deck.localAlbedoChoice >= 0.  With tiltMode 0 the tilt
 // fields are copies of the horizontal (direct normal) ones and no ground
 // reflection is added.
+// r = τ aerosol scattering / τ Rayleigh, which blends the isotropic and
+// anisotropic diffuse ratios (0.5 without Rayleigh depth).
+float aerosolRayleighRatio(const SpectralPoint& point);
+// The same with that ratio already computed.
+void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& geometry, const AlbedoValues& localAlbedoValues,
+                             float aerosolRayleighRatio, SpectralPoint& point);
+
 void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& geometry, const AlbedoValues& localAlbedoValues,
                              SpectralPoint& point);
 
