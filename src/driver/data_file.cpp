@@ -8,7 +8,6 @@ void DataFile::open(const std::filesystem::path& directory, const std::string& n
     name_ = name;
     text_ = std::make_unique<TextFile>(TextFile::load(directory / name, name));
     reader_ = std::make_unique<FreeFormatReader>(*text_);
-    reader_->enableReplayCache();
     exhausted = false;
 }
 

@@ -1,7 +1,7 @@
-// A read-only data file of the run, held in memory for the whole run.  A
-// rewind is a cursor reset: the reads after a rewind replay the values the
-// first pass parsed, and a record first reached later is parsed (and its
-// errors reported) then.
+// A read-only data file of the run, held in memory while the run needs it.
+// The first spectral pass reads it through (a malformed record fails when
+// the pass reaches it); later passes use the values the pass kept, so the
+// file is never read twice.
 #pragma once
 
 #include <filesystem>

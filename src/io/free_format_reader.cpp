@@ -94,6 +94,44 @@ bool convertMagnitude(const NumberText& t, Real& value) {
     return false;
 }
 
+// The common case of data files, read at once: an optional minus sign, then
+// digits (with a point and an E exponent) that std::from_chars reads to the
+// end of the token.  Anything else (D exponents, sign-only exponents, a
+// plus sign, more than 30 characters, errors) takes the general path.
+bool plainNumber(const Destination& d, std::string_view text) {
+    if (text.empty() || text.size() > 30) return false;
+    const char first = text[0] == '-' && text.size() > 1 ? text[1] : text[0];
+    if (!isDigit(first) && first != '.') return false;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    switch (d.kind) {
+        case Destination::Kind::Whole: {
+            std::int32_t v = 0;
+            const auto [ptr, ec] = std::from_chars(begin, end, v);
+            if (ec != std::errc() || ptr != end) return false;
+            *static_cast<std::int32_t*>(d.target) = v;
+            return true;
+        }
+        case Destination::Kind::Single: {
+            float v = 0;
+            const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+            if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+            *static_cast<float*>(d.target) = v;
+            return true;
+        }
+        case Destination::Kind::Double: {
+            double v = 0;
+            const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+            if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
+            *static_cast<double*>(d.target) = v;
+            return true;
+        }
+        case Destination::Kind::Text:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::string_view value) const {
@@ -188,8 +226,7 @@ FreeFormatReader::Token FreeFormatReader::nextToken() {
     }
 }
 
-void FreeFormatReader::assign(std::size_t index, const Destination& d, const Token& token) {
-    if (assignedFlags_ != nullptr) assignedFlags_[index] = 1;
+void FreeFormatReader::assign(const Destination& d, const Token& token) {
     switch (d.kind) {
         case Destination::Kind::Text: {
             char* out = static_cast<char*>(d.target);
@@ -204,6 +241,7 @@ void FreeFormatReader::assign(std::size_t index, const Destination& d, const Tok
             break;
     }
     if (token.quoted) fail(token.line, "a text was found where a number is needed: value", token.text);
+    if (plainNumber(d, token.text)) return;
     NumberText number;
     switch (scanNumber(token.text, number)) {
         case NumberSyntax::Ok:
@@ -255,7 +293,7 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
         const Destination& d = destinations[i];
         if (repeatLeft > 0) {
             --repeatLeft;
-            if (!repeatNull) assign(i, d, repeatToken);
+            if (!repeatNull) assign(d, repeatToken);
             continue;
         }
         Token t = nextToken();
@@ -305,10 +343,10 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
                 repeatNull = false;
             }
             repeatLeft = r - 1;
-            if (!repeatNull) assign(i, d, repeatToken);
+            if (!repeatNull) assign(d, repeatToken);
             continue;
         }
-        assign(i, d, t);
+        assign(d, t);
     }
     line_ = tokenEndLine_ + 1;
     column_ = 0;
@@ -317,97 +355,7 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
 
 ReadStatus FreeFormatReader::read(std::span<const Destination> destinations) {
     if (destinations.empty()) return ReadStatus::Ok;
-    if (!cacheEnabled_) return parseRead(destinations);
-
-    if (readOrdinal_ < cachedReads_.size()) {
-        const CachedRead& cached = cachedReads_[readOrdinal_];
-        bool sameShape = cached.valueCount == destinations.size();
-        for (std::size_t i = 0; sameShape && i < destinations.size(); ++i) {
-            sameShape = cachedValues_[cached.valueBegin + i].kind == destinations[i].kind;
-        }
-        if (sameShape) {
-            for (std::size_t i = 0; i < destinations.size(); ++i) {
-                const CachedValue& v = cachedValues_[cached.valueBegin + i];
-                if (v.isNull) continue;
-                const Destination& d = destinations[i];
-                switch (d.kind) {
-                    case Destination::Kind::Whole: *static_cast<std::int32_t*>(d.target) = v.whole; break;
-                    case Destination::Kind::Single: *static_cast<float*>(d.target) = v.single; break;
-                    case Destination::Kind::Double: *static_cast<double*>(d.target) = v.real; break;
-                    case Destination::Kind::Text: {
-                        char* out = static_cast<char*>(d.target);
-                        const std::size_t n = v.text.size() < d.length ? v.text.size() : d.length;
-                        std::memcpy(out, v.text.data(), n);
-                        std::memset(out + n, ' ', d.length - n);
-                        break;
-                    }
-                }
-            }
-            line_ = cached.lineAfter;
-            column_ = 0;
-            lastRecordLine_ = cached.recordLine;
-            ++readOrdinal_;
-            return cached.status;
-        }
-        // A read of another shape: forget the replay from here on.
-        const std::size_t keepValues = cached.valueBegin;
-        cachedReads_.resize(readOrdinal_);
-        cachedValues_.resize(keepValues);
-    }
-
-    // Parse from the text, noting which destinations received a value.  The
-    // destinations are probed through copies so that nulls are recognised.
-    struct Probe {
-        std::int32_t whole;
-        float single;
-        double real;
-        std::string text;
-    };
-    std::vector<Destination> probes(destinations.begin(), destinations.end());
-    std::vector<Probe> storage(destinations.size());
-    std::vector<unsigned char> assigned(destinations.size(), 0);
-    for (std::size_t i = 0; i < destinations.size(); ++i) {
-        Probe& p = storage[i];
-        const Destination& d = destinations[i];
-        switch (d.kind) {
-            case Destination::Kind::Whole: p.whole = *static_cast<std::int32_t*>(d.target); probes[i].target = &p.whole; break;
-            case Destination::Kind::Single: p.single = *static_cast<float*>(d.target); probes[i].target = &p.single; break;
-            case Destination::Kind::Double: p.real = *static_cast<double*>(d.target); probes[i].target = &p.real; break;
-            case Destination::Kind::Text:
-                p.text.assign(static_cast<const char*>(d.target), d.length);
-                probes[i].target = p.text.data();
-                break;
-        }
-    }
-    assignedFlags_ = assigned.data();
-    ReadStatus status;
-    try {
-        status = parseRead(probes);
-    } catch (...) {
-        assignedFlags_ = nullptr;
-        throw;
-    }
-    assignedFlags_ = nullptr;
-
-    CachedRead entry{status, cachedValues_.size(), destinations.size(), line_, lastRecordLine_};
-    for (std::size_t i = 0; i < destinations.size(); ++i) {
-        const Destination& d = destinations[i];
-        const Probe& p = storage[i];
-        CachedValue v{assigned[i] == 0, d.kind, 0, 0.0f, 0.0, {}};
-        switch (d.kind) {
-            case Destination::Kind::Whole: v.whole = p.whole; *static_cast<std::int32_t*>(d.target) = p.whole; break;
-            case Destination::Kind::Single: v.single = p.single; *static_cast<float*>(d.target) = p.single; break;
-            case Destination::Kind::Double: v.real = p.real; *static_cast<double*>(d.target) = p.real; break;
-            case Destination::Kind::Text:
-                v.text = p.text;
-                std::memcpy(d.target, p.text.data(), d.length);
-                break;
-        }
-        cachedValues_.push_back(std::move(v));
-    }
-    cachedReads_.push_back(entry);
-    ++readOrdinal_;
-    return status;
+    return parseRead(destinations);
 }
 
 ReadStatus FreeFormatReader::skipHeader() {
@@ -418,7 +366,6 @@ ReadStatus FreeFormatReader::skipHeader() {
 void FreeFormatReader::rewind() {
     line_ = 0;
     column_ = 0;
-    readOrdinal_ = 0;
 }
 
 }  // namespace telvan

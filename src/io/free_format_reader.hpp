@@ -55,12 +55,9 @@ public:
     // a 48-character scratch field.
     ReadStatus skipHeader();
 
-    // Back to the first line of the file.  With caching on, the reads after
-    // a rewind replay the values parsed at the first pass instead of
-    // parsing the text again; a read that has not been reached before is
-    // parsed (and its errors reported) when it is first reached.
+    // Back to the first line of the file (a cursor reset: the text is held
+    // in memory).
     void rewind();
-    void enableReplayCache() { cacheEnabled_ = true; }
 
     const TextFile& file() const { return *file_; }
     std::string_view fileName() const { return file_->name(); }
@@ -81,7 +78,7 @@ private:
     ReadStatus parseRead(std::span<const Destination> destinations);
     Token nextToken();
     std::string_view scanQuoted(char mark);
-    void assign(std::size_t index, const Destination& d, const Token& token);
+    void assign(const Destination& d, const Token& token);
     [[noreturn]] void fail(std::size_t line0, std::string_view what, std::string_view value) const;
 
     const TextFile* file_;
@@ -92,27 +89,6 @@ private:
     std::size_t tokenEndLine_ = 0;
     std::string quotedBuffer_;
     std::string repeatBuffer_;
-    unsigned char* assignedFlags_ = nullptr;  // set while a cached read is parsed
-
-    // Replay cache: what each read since the rewind produced.
-    struct CachedValue {
-        bool isNull;
-        Destination::Kind kind;
-        std::int32_t whole;
-        float single;
-        double real;
-        std::string text;
-    };
-    struct CachedRead {
-        ReadStatus status;
-        std::size_t valueBegin, valueCount;
-        std::size_t lineAfter;
-        std::size_t recordLine;
-    };
-    bool cacheEnabled_ = false;
-    std::size_t readOrdinal_ = 0;
-    std::vector<CachedRead> cachedReads_;
-    std::vector<CachedValue> cachedValues_;
 };
 
 }  // namespace telvan

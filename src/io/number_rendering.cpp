@@ -40,6 +40,76 @@ bool isExactTie(double v, int p) {
 
 void asterisks(int width, std::string& out) { fill('*', width, out); }
 
+// Powers of ten held exactly in extended precision (64-bit significand).
+constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr int kLargestPower = 27;
+
+// round(magnitude × 10^scale), halves away from zero, decided with one
+// extended-precision operation (relative error below 1.1e-19).  Returns
+// false when the result cannot be decided that way: a scale beyond the
+// table, a result above 1e12, or a fraction within 1e-6 of one half (exact
+// ties included); the exact path then decides.
+bool fastRound(double magnitude, int scale, long double& scaled, std::uint64_t& rounded) {
+    if (scale > kLargestPower || scale < -kLargestPower) return false;
+    scaled = scale >= 0 ? static_cast<long double>(magnitude) * kPowersOfTen[scale]
+                        : static_cast<long double>(magnitude) / kPowersOfTen[-scale];
+    if (!(scaled < 1e12L)) return false;
+    const long double whole = std::floor(scaled);
+    const long double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5L) < 1e-6L) return false;
+    rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
+    return true;
+}
+
+// The d significant digits (as a whole number of exactly d digits) and the
+// exponent e of a positive value written as 0.ddd × 10^e.
+bool fastSignificant(double magnitude, int digits, std::uint64_t& mantissa, int& exponent) {
+    if (digits > 12) return false;
+    int binaryExponent = 0;
+    std::frexp(magnitude, &binaryExponent);
+    // floor(log10(magnitude)) + 1 or one less; corrected below.
+    int e = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120)) + 1;
+    const long double top = kPowersOfTen[digits];
+    const long double bottom = kPowersOfTen[digits - 1];
+    long double scaled = 0;
+    std::uint64_t rounded = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int scale = digits - e;
+        if (scale > kLargestPower || scale < -kLargestPower) return false;
+        scaled = scale >= 0 ? static_cast<long double>(magnitude) * kPowersOfTen[scale]
+                            : static_cast<long double>(magnitude) / kPowersOfTen[-scale];
+        if (scaled >= top) {
+            ++e;
+        } else if (scaled < bottom) {
+            --e;
+        } else {
+            break;
+        }
+    }
+    if (!(scaled >= bottom && scaled < top)) return false;
+    if (!fastRound(magnitude, digits - e, scaled, rounded)) return false;
+    if (rounded == static_cast<std::uint64_t>(top)) {
+        rounded = static_cast<std::uint64_t>(bottom);
+        ++e;
+    }
+    mantissa = rounded;
+    exponent = e;
+    return true;
+}
+
+// Writes the decimal digits of v, at least `count` of them (leading zeros).
+char* writeDigits(std::uint64_t v, int count, char* end) {
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+        --count;
+    } while (v != 0 || count > 0);
+    return p;
+}
+
 }  // namespace
 
 void renderWhole(std::int32_t value, int width, std::string& out) {
@@ -55,13 +125,32 @@ void renderWhole(std::int32_t value, int width, std::string& out) {
 void renderFixed(double value, int width, int decimals, std::string& out) {
     if (!std::isfinite(value)) return asterisks(width, out);
     double magnitude = std::fabs(value);
-    if (magnitude != 0 && isExactTie(magnitude, -(decimals + 1))) {
-        magnitude = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
-    }
     char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) return asterisks(width, out);
-    std::string_view digits(buf, static_cast<std::size_t>(end - buf));
+    std::string_view digits;
+    long double scaled = 0;
+    std::uint64_t rounded = 0;
+    if (decimals <= 15 && fastRound(magnitude, decimals, scaled, rounded)) {
+        // "integer digits . decimals" of the rounded value.
+        char* end = buf + sizeof buf;
+        char* p = end;
+        if (decimals > 0) {
+            std::uint64_t power = 1;
+            for (int i = 0; i < decimals; ++i) power *= 10;
+            p = writeDigits(rounded % power, decimals, end);
+            *--p = '.';
+            p = writeDigits(rounded / power, 1, p);
+        } else {
+            p = writeDigits(rounded, 1, end);
+        }
+        digits = std::string_view(p, static_cast<std::size_t>(end - p));
+    } else {
+        if (magnitude != 0 && isExactTie(magnitude, -(decimals + 1))) {
+            magnitude = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
+        }
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals);
+        if (ec != std::errc()) return asterisks(width, out);
+        digits = std::string_view(buf, static_cast<std::size_t>(end - buf));
+    }
 
     bool allZero = true;
     for (char c : digits) {
@@ -89,6 +178,8 @@ void renderExponent(double value, int width, int digits, char letter, std::strin
     const bool zero = value == 0;
     if (zero) {
         for (int i = 0; i < digits; ++i) mantissa[i] = '0';
+    } else if (std::uint64_t m = 0; fastSignificant(std::fabs(value), digits, m, exponent)) {
+        writeDigits(m, digits, mantissa + digits);
     } else {
         double magnitude = std::fabs(value);
         char buf[64];

@@ -10,22 +10,18 @@ namespace telvan {
 
 TextFile::TextFile(std::string name, std::string content)
     : name_(std::move(name)), content_(std::move(content)) {
-    std::size_t begin = 0;
-    std::size_t i = 0;
+    const char* data = content_.data();
     const std::size_t n = content_.size();
-    while (i < n) {
-        const char c = content_[i];
-        if (c == '\n' || c == '\r') {
-            lines_.push_back({begin, i});
-            if (c == '\r' && i + 1 < n && content_[i + 1] == '\n') ++i;
-            ++i;
-            begin = i;
-        } else {
-            ++i;
-        }
+    lines_.reserve(n / 24 + 1);
+    std::size_t begin = 0;
+    while (begin < n) {
+        // The next line end: a line feed, a carriage return, or both.
+        std::size_t i = begin;
+        while (i < n && data[i] != '\n' && data[i] != '\r') ++i;
+        lines_.push_back({begin, i});
+        if (i < n && data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+        begin = i + 1;
     }
-    // A last line without a terminator still counts.
-    if (begin < n) lines_.push_back({begin, n});
 }
 
 TextFile TextFile::load(const std::filesystem::path& path, std::string name) {

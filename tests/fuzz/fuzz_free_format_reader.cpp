@@ -1,6 +1,6 @@
 // Fuzz target: the free-format reader on arbitrary bytes.  The input is
-// read again and again with destination lists of every kind, with and
-// without the replay cache, until the end of the file or an error.  The
+// read again and again with destination lists of every kind, twice with a
+// rewind between, until the end of the file or an error.  The
 // only acceptable outcomes are values, the end of file, or an
 // InputOutputFailure naming the file and line.
 #include <cstddef>
@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte chooses the shape of the reads.
     const unsigned shape = data[0];
     const TextFile file("fuzz.dat", std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    for (int cached = 0; cached < 2; ++cached) {
+    {
         FreeFormatReader reader(file);
-        if (cached) reader.enableReplayCache();
         for (int pass = 0; pass < 2; ++pass) {
             try {
                 std::int32_t whole = 0;

@@ -182,10 +182,9 @@ TEST(FreeFormatReader, ErrorsNameFileLineAndValue) {
     }
 }
 
-TEST(FreeFormatReader, ReplayAfterRewindGivesTheSameValuesAndStillFailsWhereFirstReached) {
+TEST(FreeFormatReader, RewindStartsAgainAtTheFirstLineAndAMalformedRecordFailsWhereReached) {
     TextFile f("Abs_G.dat", "header\n280.0 1.5\n280.5 2.5\n281.0 x\n");
     FreeFormatReader r(f);
-    r.enableReplayCache();
     float w = 0, k = 0;
     for (int pass = 0; pass < 3; ++pass) {
         ASSERT_EQ(r.skipHeader(), ReadStatus::Ok);

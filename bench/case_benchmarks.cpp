@@ -1,0 +1,144 @@
+// Benchmarks of the model on the reference deck (the AM1.5 reference
+// spectrum with a tilted plane, circumsolar correction, UV and illuminance,
+// tests/golden/decks/01-reference-am15.inp) and the frozen data library of
+// the tests:
+//  1. one case in steady state inside a run, printMode 0;
+//  2. the same with the report table and a 32-variable spreadsheet;
+//  3. the whole process for the one-case deck, start to exit;
+//  4. peak resident memory of a 10,000-case run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "driver/run_driver.hpp"
+
+namespace telvan::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The reference deck with its card-12 group replaced and `cases` card-17a
+// records of zenith angles from 10 to 80 degrees.
+std::string referenceDeck(const std::vector<std::string>& card12, int cases) {
+    std::istringstream in(readText(fs::path(TELVAN_SOURCE_DIR) / "tests/golden/decks/01-reference-am15.inp"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // Lines 20-23 hold cards 12, 12a, 12b and 12c; the last line is the one card-17a record.
+    std::string deck;
+    for (std::size_t i = 0; i < 19; ++i) deck += lines[i] + "\n";
+    for (const std::string& c : card12) deck += c + "\n";
+    for (std::size_t i = 23; i + 1 < lines.size(); ++i) deck += lines[i] + "\n";
+    for (int k = 0; k < cases; ++k) deck += std::to_string(10.0 + 70.0 * k / (cases > 1 ? cases - 1 : 1)) + " 180\n";
+    return deck;
+}
+
+const std::vector<std::string> kNoOutput = {"0"};
+const std::vector<std::string> kTableAndSpreadsheet = {
+    "3", "280 4000 0.5", "32",
+    "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32"};
+
+class RunDirectory {
+public:
+    RunDirectory() {
+        dir_ = fs::temp_directory_path() / ("telvan-bench-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const auto& e : fs::directory_iterator(fs::path(TELVAN_SOURCE_DIR) / "tests/fixtures/library")) {
+            fs::create_symlink(e.path(), dir_ / e.path().filename());
+        }
+    }
+    ~RunDirectory() { fs::remove_all(dir_); }
+    const fs::path& path() const { return dir_; }
+    void prepare(const std::string& deck) const {
+        for (const char* f : {"TELVAN2.OUT", "TELVAN2.EXT", "TELVAN2.SCN"}) fs::remove(dir_ / f);
+        std::ofstream(dir_ / "TELVAN2.INP", std::ios::binary) << deck;
+    }
+    double runInProcess(const std::string& deck) const {
+        prepare(deck);
+        RunOptions options;
+        options.directory = dir_;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = runTelvan(options);
+        const auto end = std::chrono::steady_clock::now();
+        if (status != 0) throw std::runtime_error("the benchmark deck failed");
+        return std::chrono::duration<double>(end - start).count();
+    }
+    // Runs the batch program in its own process; returns the wall time and
+    // the peak resident set size in kB.
+    std::pair<double, long> runProcess(const std::string& deck) const {
+        prepare(deck);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(dir_.c_str()) != 0) _exit(127);
+            ::execl(TELVAN_BATCH_PROGRAM, TELVAN_BATCH_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        const auto end = std::chrono::steady_clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the benchmark program failed");
+        return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    }
+
+private:
+    fs::path dir_;
+};
+
+// Per case in steady state: (time of K cases − time of 1 case) / (K − 1).
+void perCase(benchmark::State& state, const std::vector<std::string>& card12) {
+    constexpr int kCases = 101;
+    const RunDirectory dir;
+    const std::string many = referenceDeck(card12, kCases);
+    const std::string one = referenceDeck(card12, 1);
+    for (auto _ : state) {
+        const double t = dir.runInProcess(many) - dir.runInProcess(one);
+        state.SetIterationTime(t / (kCases - 1));
+    }
+}
+
+void BM_CasePrintMode0(benchmark::State& state) { perCase(state, kNoOutput); }
+BENCHMARK(BM_CasePrintMode0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+void BM_CaseTableAndSpreadsheet(benchmark::State& state) { perCase(state, kTableAndSpreadsheet); }
+BENCHMARK(BM_CaseTableAndSpreadsheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+void BM_WholeProcessOneCase(benchmark::State& state) {
+    const RunDirectory dir;
+    const std::string deck = readText(fs::path(TELVAN_SOURCE_DIR) / "tests/golden/decks/01-reference-am15.inp");
+    for (auto _ : state) state.SetIterationTime(dir.runProcess(deck).first);
+}
+BENCHMARK(BM_WholeProcessOneCase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
+
+void BM_PeakMemory10000Cases(benchmark::State& state) {
+    const RunDirectory dir;
+    const std::string deck = referenceDeck(kNoOutput, 10000);
+    long peak = 0;
+    for (auto _ : state) {
+        const auto [seconds, kilobytes] = dir.runProcess(deck);
+        state.SetIterationTime(seconds);
+        peak = kilobytes;
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_PeakMemory10000Cases)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace telvan::bench

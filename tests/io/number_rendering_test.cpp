@@ -1,0 +1,152 @@
+// The renderings of Fw.d and Dw.d against an independent oracle: the exact
+// decimal expansion of the value (printf with enough digits is exact for
+// doubles) rounded by hand, halves away from zero.
+#include "io/number_rendering.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace telvan {
+namespace {
+
+// Adds one unit in the last place of a string of decimal digits; returns true on a carry out.
+bool increment(std::string& digits) {
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] == '9') {
+            digits[i] = '0';
+        } else {
+            ++digits[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+// Exact decimal digits of |x| with the point after `integerDigits` digits.
+std::string exactFixed(double x, std::size_t& integerDigits) {
+    char buf[2000];
+    std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(x));
+    std::string s = buf;
+    const std::size_t point = s.find('.');
+    integerDigits = point;
+    return s.substr(0, point) + s.substr(point + 1);
+}
+
+// Oracle for Fw.d: digits of |x| rounded to d decimals, halves away from zero.
+std::string oracleFixed(double x, int width, int decimals) {
+    std::size_t integerDigits = 0;
+    std::string digits = exactFixed(x, integerDigits);
+    const std::size_t keep = integerDigits + static_cast<std::size_t>(decimals);
+    std::string kept = digits.substr(0, keep);
+    if (digits[keep] >= '5') {
+        if (increment(kept)) {
+            kept = "1" + kept;
+            ++integerDigits;
+        }
+    }
+    std::string integer = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+    const std::string fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    while (integer.size() > 1 && integer[0] == '0') integer.erase(0, 1);
+    const bool zero = integer == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    const bool negative = std::signbit(x) && !zero;
+    std::string body = (integer == "0" ? "" : integer) + "." + fraction;
+    int needed = static_cast<int>(body.size()) + (negative ? 1 : 0);
+    if (needed > width) return std::string(static_cast<std::size_t>(width), '*');
+    if (integer == "0" && needed + 1 <= width) {
+        body = "0" + body;
+        ++needed;
+    }
+    return std::string(static_cast<std::size_t>(width - needed), ' ') + (negative ? "-" : "") + body;
+}
+
+// Oracle for Dw.d with exponent letter D.
+std::string oracleExponent(double x, int width, int digits) {
+    if (x == 0) {
+        std::string body = "." + std::string(static_cast<std::size_t>(digits), '0') + "D+00";
+        if (static_cast<int>(body.size()) + 1 <= width) body = "0" + body;
+        return std::string(static_cast<std::size_t>(width) - body.size(), ' ') + body;
+    }
+    char buf[2000];
+    std::snprintf(buf, sizeof buf, "%.800e", std::fabs(x));
+    const std::string s = buf;
+    const std::size_t e = s.find('e');
+    std::string all = s.substr(0, 1) + s.substr(2, e - 2);  // every significant digit
+    int exponent = std::atoi(s.c_str() + e + 1) + 1;         // of the fraction 0.ddd
+    std::string kept = all.substr(0, static_cast<std::size_t>(digits));
+    if (all[static_cast<std::size_t>(digits)] >= '5' && increment(kept)) {
+        kept = "1" + kept.substr(0, kept.size() - 1);
+        ++exponent;
+    }
+    const int a = std::abs(exponent);
+    char expo[16];
+    if (a <= 99) {
+        std::snprintf(expo, sizeof expo, "D%c%02d", exponent < 0 ? '-' : '+', a);
+    } else {
+        std::snprintf(expo, sizeof expo, "%c%03d", exponent < 0 ? '-' : '+', a);
+    }
+    std::string body = (x < 0 ? "-." : ".") + kept + expo;
+    if (static_cast<int>(body.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    if (static_cast<int>(body.size()) + 1 <= width) body = (x < 0 ? "-0." : "0.") + kept + expo;
+    return std::string(static_cast<std::size_t>(width) - body.size(), ' ') + body;
+}
+
+TEST(NumberRendering, RandomValuesAgreeWithTheExactDecimalExpansion) {
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-60, 20);
+    for (int i = 0; i < 40000; ++i) {
+        double x = unit(random) * std::pow(10.0, power(random));
+        if (i % 3 == 0) x = static_cast<float>(x);  // the spreadsheet writes single-precision values
+        std::string got;
+        renderExponent(x, 11, 5, 'D', got);
+        ASSERT_EQ(got, oracleExponent(x, 11, 5)) << x;
+        got.clear();
+        renderExponent(x, 10, 5, 'D', got);
+        ASSERT_EQ(got, oracleExponent(x, 10, 5)) << x;
+        got.clear();
+        renderExponent(x, 10, 4, 'D', got);
+        ASSERT_EQ(got, oracleExponent(x, 10, 4)) << x;
+        if (std::fabs(x) < 1e7) {
+            got.clear();
+            renderFixed(x, 9, 3, got);
+            ASSERT_EQ(got, oracleFixed(x, 9, 3)) << x;
+            got.clear();
+            renderFixed(x, 7, 2, got);
+            ASSERT_EQ(got, oracleFixed(x, 7, 2)) << x;
+        }
+    }
+}
+
+TEST(NumberRendering, ValuesAtAndAroundExactHalves) {
+    // Halves of the last digit that are exact binary values, and their neighbours.
+    for (int n = 0; n < 4000; ++n) {
+        const double tie = (n + 0.5) / 8.0;  // exact in binary, ties at 3 decimals and fewer
+        for (double x : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e9), -tie}) {
+            for (int d : {1, 2, 3}) {
+                std::string got;
+                renderFixed(x, 12, d, got);
+                ASSERT_EQ(got, oracleFixed(x, 12, d)) << x << " F12." << d;
+            }
+            for (int d : {2, 3, 4, 5}) {
+                std::string got;
+                renderExponent(x, 12, d, 'D', got);
+                ASSERT_EQ(got, oracleExponent(x, 12, d)) << x << " D12." << d;
+            }
+        }
+    }
+    // Whole-number ties such as 125 in two digits and 150 in one.
+    for (double x : {125.0, 150.0, 250.0, 1250.0, 15.0, 35.0, 4500.0, 1.5e10, 2.5e15}) {
+        for (int d : {1, 2, 3}) {
+            std::string got;
+            renderExponent(x, 12, d, 'D', got);
+            ASSERT_EQ(got, oracleExponent(x, 12, d)) << x;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace telvan
