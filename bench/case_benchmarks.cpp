@@ -56,7 +56,10 @@ const std::vector<std::string> kTableAndSpreadsheet = {
 class RunDirectory {
 public:
     RunDirectory() {
-        dir_ = fs::temp_directory_path() / ("telvan-bench-" + std::to_string(::getpid()));
+        // A memory file system where there is one: the benchmarks measure the
+        // program, not the disk.
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        dir_ = base / ("telvan-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const auto& e : fs::directory_iterator(fs::path(TELVAN_SOURCE_DIR) / "tests/fixtures/library")) {

@@ -1,8 +1,14 @@
 #include "io/number_rendering.hpp"
 
+#include "io/decimal_powers.hpp"
+#include "io/fast_fields.hpp"
+
+#include <array>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace telvan {
@@ -40,73 +46,47 @@ bool isExactTie(double v, int p) {
 
 void asterisks(int width, std::string& out) { fill('*', width, out); }
 
-// Powers of ten held exactly in extended precision (64-bit significand).
-constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-                                        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-                                        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-constexpr int kLargestPower = 27;
+using detail::kInversePowersOfTen;
+using detail::kLargestDecimalPower;
+using detail::kPowersOfTen;
 
-// round(magnitude × 10^scale), halves away from zero, decided with one
-// extended-precision operation (relative error below 1.1e-19).  Returns
-// false when the result cannot be decided that way: a scale beyond the
-// table, a result above 1e12, or a fraction within 1e-6 of one half (exact
-// ties included); the exact path then decides.
-bool fastRound(double magnitude, int scale, long double& scaled, std::uint64_t& rounded) {
-    if (scale > kLargestPower || scale < -kLargestPower) return false;
-    scaled = scale >= 0 ? static_cast<long double>(magnitude) * kPowersOfTen[scale]
-                        : static_cast<long double>(magnitude) / kPowersOfTen[-scale];
-    if (!(scaled < 1e12L)) return false;
-    const long double whole = std::floor(scaled);
-    const long double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5L) < 1e-6L) return false;
-    rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
-    return true;
+// magnitude × 10^scale: a multiplication by the power or by the inverse
+// power (relative error below 3.4e-16 with the rounding of the power).
+bool scaleByPowerOfTen(double magnitude, int scale, double& scaled) {
+    if (scale > kLargestDecimalPower || scale < -kLargestDecimalPower) return false;
+    scaled = scale >= 0 ? magnitude * kPowersOfTen[scale] : magnitude * kInversePowersOfTen[-scale];
+    return scaled > 0 && scaled < 1e300;
 }
 
-// The d significant digits (as a whole number of exactly d digits) and the
-// exponent e of a positive value written as 0.ddd × 10^e.
-bool fastSignificant(double magnitude, int digits, std::uint64_t& mantissa, int& exponent) {
-    if (digits > 12) return false;
-    int binaryExponent = 0;
-    std::frexp(magnitude, &binaryExponent);
-    // floor(log10(magnitude)) + 1 or one less; corrected below.
-    int e = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120)) + 1;
-    const long double top = kPowersOfTen[digits];
-    const long double bottom = kPowersOfTen[digits - 1];
-    long double scaled = 0;
-    std::uint64_t rounded = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int scale = digits - e;
-        if (scale > kLargestPower || scale < -kLargestPower) return false;
-        scaled = scale >= 0 ? static_cast<long double>(magnitude) * kPowersOfTen[scale]
-                            : static_cast<long double>(magnitude) / kPowersOfTen[-scale];
-        if (scaled >= top) {
-            ++e;
-        } else if (scaled < bottom) {
-            --e;
-        } else {
-            break;
-        }
-    }
-    if (!(scaled >= bottom && scaled < top)) return false;
-    if (!fastRound(magnitude, digits - e, scaled, rounded)) return false;
-    if (rounded == static_cast<std::uint64_t>(top)) {
-        rounded = static_cast<std::uint64_t>(bottom);
-        ++e;
-    }
-    mantissa = rounded;
-    exponent = e;
-    return true;
+bool fastRound(double magnitude, int scale, std::uint64_t& rounded) {
+    double scaled = 0;
+    return scaleByPowerOfTen(magnitude, scale, scaled) && detail::roundScaled(scaled, rounded);
 }
 
-// Writes the decimal digits of v, at least `count` of them (leading zeros).
+using detail::fastSignificant;
+using detail::kDigitPairs;
+
+// Writes the decimal digits of v ending at `end`, at least `count` of them
+// (leading zeros); returns the first character written.
 char* writeDigits(std::uint64_t v, int count, char* end) {
     char* p = end;
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
+    while (v >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+        count -= 2;
+    }
+    if (v >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(v) * 2;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+        count -= 2;
+    } else {
+        *--p = static_cast<char>('0' + v);
         --count;
-    } while (v != 0 || count > 0);
+    }
+    while (count-- > 0) *--p = '0';
     return p;
 }
 
@@ -127,9 +107,8 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
     double magnitude = std::fabs(value);
     char buf[400];
     std::string_view digits;
-    long double scaled = 0;
     std::uint64_t rounded = 0;
-    if (decimals <= 15 && fastRound(magnitude, decimals, scaled, rounded)) {
+    if (decimals <= 15 && fastRound(magnitude, decimals, rounded)) {
         // "integer digits . decimals" of the rounded value.
         char* end = buf + sizeof buf;
         char* p = end;
@@ -164,28 +143,35 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
     if (needed > width) return asterisks(width, out);
     const bool leadingZero = zeroIntegerPart && needed + 1 <= width;
     if (leadingZero) ++needed;
-    fill(' ', width - needed, out);
-    if (negative) out.push_back('-');
-    if (leadingZero) out.push_back('0');
-    out.append(body);
-    if (addPoint) out.push_back('.');
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(width));
+    char* q = out.data() + start;
+    const int pad = width - needed;
+    std::memset(q, ' ', static_cast<std::size_t>(pad));
+    q += pad;
+    if (negative) *q++ = '-';
+    if (leadingZero) *q++ = '0';
+    std::memcpy(q, body.data(), body.size());
+    q += body.size();
+    if (addPoint) *q = '.';
 }
 
 void renderExponent(double value, int width, int digits, char letter, std::string& out) {
-    if (!std::isfinite(value) || digits < 1) return asterisks(width, out);
+    if (!std::isfinite(value) || digits < 1 || digits > 40) return asterisks(width, out);
     char mantissa[64];
     int exponent = 0;  // of the fraction 0.ddd
     const bool zero = value == 0;
+    std::uint64_t m = 0;
     if (zero) {
-        for (int i = 0; i < digits; ++i) mantissa[i] = '0';
-    } else if (std::uint64_t m = 0; fastSignificant(std::fabs(value), digits, m, exponent)) {
+        std::memset(mantissa, '0', static_cast<std::size_t>(digits));
+    } else if (fastSignificant(std::fabs(value), digits, m, exponent)) {
         writeDigits(m, digits, mantissa + digits);
     } else {
         double magnitude = std::fabs(value);
-        char buf[64];
+        char buf[96];
         for (int attempt = 0; attempt < 2; ++attempt) {
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, digits - 1);
-            if (ec != std::errc() || end == buf + sizeof buf) return asterisks(width, out);
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, digits - 1);
+            if (ec != std::errc()) return asterisks(width, out);
             *end = '\0';
             // buf holds "d[.ddd]e[+-]xx"
             int k = 0;
@@ -203,31 +189,45 @@ void renderExponent(double value, int width, int digits, char letter, std::strin
         }
     }
     const bool negative = !zero && value < 0;
-    char exponentText[5];
     const int absExponent = exponent < 0 ? -exponent : exponent;
-    if (absExponent <= 99) {
-        exponentText[0] = letter;
-        exponentText[1] = exponent < 0 ? '-' : '+';
-        exponentText[2] = static_cast<char>('0' + absExponent / 10);
-        exponentText[3] = static_cast<char>('0' + absExponent % 10);
-    } else if (absExponent <= 999) {
-        exponentText[0] = exponent < 0 ? '-' : '+';
-        exponentText[1] = static_cast<char>('0' + absExponent / 100);
-        exponentText[2] = static_cast<char>('0' + absExponent / 10 % 10);
-        exponentText[3] = static_cast<char>('0' + absExponent % 10);
-    } else {
-        return asterisks(width, out);
-    }
+    if (absExponent > 999) return asterisks(width, out);
     int needed = (negative ? 1 : 0) + 1 + digits + 4;
     if (needed > width) return asterisks(width, out);
     const bool leadingZero = needed + 1 <= width;
     if (leadingZero) ++needed;
-    fill(' ', width - needed, out);
-    if (negative) out.push_back('-');
-    if (leadingZero) out.push_back('0');
-    out.push_back('.');
-    out.append(mantissa, static_cast<std::size_t>(digits));
-    out.append(exponentText, 4);
+
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(width));
+    char* q = out.data() + start;
+    const int pad = width - needed;
+    std::memset(q, ' ', static_cast<std::size_t>(pad));
+    q += pad;
+    if (negative) *q++ = '-';
+    if (leadingZero) *q++ = '0';
+    *q++ = '.';
+    std::memcpy(q, mantissa, static_cast<std::size_t>(digits));
+    q += digits;
+    if (absExponent <= 99) {
+        *q++ = letter;
+        *q++ = exponent < 0 ? '-' : '+';
+    } else {
+        *q++ = exponent < 0 ? '-' : '+';
+        *q++ = static_cast<char>('0' + absExponent / 100);
+    }
+    *q++ = static_cast<char>('0' + absExponent / 10 % 10);
+    *q = static_cast<char>('0' + absExponent % 10);
+}
+
+void writeExponentFieldExact(double v, int width, int digits, char letter, char* q) {
+    std::string text;
+    renderExponent(v, width, digits, letter, text);
+    std::memcpy(q, text.data(), static_cast<std::size_t>(width));
+}
+
+void writeFixedFieldExact(double v, int width, int decimals, char* q) {
+    std::string text;
+    renderFixed(v, width, decimals, text);
+    std::memcpy(q, text.data(), static_cast<std::size_t>(width));
 }
 
 void renderText(std::string_view text, int width, std::string& out) {

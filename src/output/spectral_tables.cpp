@@ -1,6 +1,11 @@
 #include "output/spectral_tables.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+
+#include "io/fast_fields.hpp"
+#include "io/number_rendering.hpp"
 
 namespace telvan {
 
@@ -20,42 +25,47 @@ constexpr std::array<std::string_view, 32> kLabels = {
 
 std::string_view spreadsheetLabel(std::int32_t code) { return kLabels[static_cast<std::size_t>(code - 1)]; }
 
+void catalogueValues(const SpectralPoint& p, float (&v)[33]) {
+    v[0] = 0;
+    v[1] = p.extraterrestrial;
+    v[2] = static_cast<float>(p.directNormal);
+    v[3] = static_cast<float>(p.diffuseHorizontal);
+    v[4] = static_cast<float>(p.globalHorizontal);
+    v[5] = static_cast<float>(p.directHorizontal);
+    v[6] = static_cast<float>(p.directTilt);
+    v[7] = static_cast<float>(p.diffuseTilt);
+    v[8] = static_cast<float>(p.globalTilt);
+    v[9] = static_cast<float>(p.directCircumsolar);
+    v[10] = static_cast<float>(p.diffuseMinusCircumsolar);
+    v[11] = static_cast<float>(p.circumsolar);
+    v[12] = static_cast<float>(p.globalPhotonFlux);
+    v[13] = static_cast<float>(p.directPhotonFlux);
+    v[14] = static_cast<float>(p.diffusePhotonFlux);
+    v[15] = p.tRayleigh;
+    v[16] = static_cast<float>(p.tOzone);
+    v[17] = static_cast<float>(p.tTraceGas);
+    v[18] = static_cast<float>(p.tWater);
+    v[19] = static_cast<float>(p.tMixedGas);
+    v[20] = p.tAerosol;
+    v[21] = static_cast<float>(p.tBeam);
+    v[22] = p.tauRayleigh;
+    v[23] = static_cast<float>(p.tauOzone);
+    v[24] = p.tauTraceGas;
+    v[25] = static_cast<float>(p.tauWater);
+    v[26] = p.tauMixedGas;
+    v[27] = p.tauAerosol;
+    v[28] = p.singleScatteringAlbedo;
+    v[29] = p.asymmetry;
+    v[30] = p.zonalAlbedoSpectral;
+    v[31] = p.localAlbedoSpectral;
+    v[32] = static_cast<float>(p.atmosphericReflectance);
+}
+
 float catalogueValue(const SpectralPoint& p, std::int32_t code) {
-    switch (code) {
-        case 1: return p.extraterrestrial;
-        case 2: return static_cast<float>(p.directNormal);
-        case 3: return static_cast<float>(p.diffuseHorizontal);
-        case 4: return static_cast<float>(p.globalHorizontal);
-        case 5: return static_cast<float>(p.directHorizontal);
-        case 6: return static_cast<float>(p.directTilt);
-        case 7: return static_cast<float>(p.diffuseTilt);
-        case 8: return static_cast<float>(p.globalTilt);
-        case 9: return static_cast<float>(p.directCircumsolar);
-        case 10: return static_cast<float>(p.diffuseMinusCircumsolar);
-        case 11: return static_cast<float>(p.circumsolar);
-        case 12: return static_cast<float>(p.globalPhotonFlux);
-        case 13: return static_cast<float>(p.directPhotonFlux);
-        case 14: return static_cast<float>(p.diffusePhotonFlux);
-        case 15: return p.tRayleigh;
-        case 16: return static_cast<float>(p.tOzone);
-        case 17: return static_cast<float>(p.tTraceGas);
-        case 18: return static_cast<float>(p.tWater);
-        case 19: return static_cast<float>(p.tMixedGas);
-        case 20: return p.tAerosol;
-        case 21: return static_cast<float>(p.tBeam);
-        case 22: return p.tauRayleigh;
-        case 23: return static_cast<float>(p.tauOzone);
-        case 24: return p.tauTraceGas;
-        case 25: return static_cast<float>(p.tauWater);
-        case 26: return p.tauMixedGas;
-        case 27: return p.tauAerosol;
-        case 28: return p.singleScatteringAlbedo;
-        case 29: return p.asymmetry;
-        case 30: return p.zonalAlbedoSpectral;
-        case 31: return p.localAlbedoSpectral;
-        case 32: return static_cast<float>(p.atmosphericReflectance);
-        default: return 0;
-    }
+    if (code < 1 || code > 32) return 0;
+    float v[33];
+    catalogueValues(p, v);
+    return v[code];
 }
 
 bool passesPrintFilter(float wavelength, float printMin, float printMax, float INTVL) {
@@ -103,28 +113,66 @@ void writeTableHeader(RecordSink& report, TableVariant variant) {
     }
 }
 
-void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p) {
-    static const RecordLayout a(R"~(F7.1, 1X, F7.3, 2X, 4(D11.5, 1X))~");
-    static const RecordLayout bc(R"~(F7.1, 1X, F7.3, 2X, 3(D11.5, 1X), 2X, 2(D11.5, 1X))~");
-    static const RecordLayout d(R"~(F7.1, 1X, F7.3, 2X, 3(D11.5, 1X), 2X, D11.5, 3X, 2(D11.5, 1X))~");
-    switch (variant) {
-        case TableVariant::A:
-            return writeRecords(report, a,
-                                {p.wavelength, p.extraterrestrial, p.directNormal, p.directHorizontal,
-                                 p.diffuseHorizontal, p.globalHorizontal});
-        case TableVariant::B:
-            return writeRecords(report, bc,
-                                {p.wavelength, p.extraterrestrial, p.directNormal, p.diffuseHorizontal,
-                                 p.globalHorizontal, p.directCircumsolar, p.diffuseMinusCircumsolar});
-        case TableVariant::C:
-            return writeRecords(report, bc,
-                                {p.wavelength, p.extraterrestrial, p.directNormal, p.diffuseHorizontal,
-                                 p.globalHorizontal, p.diffuseTilt, p.globalTilt});
-        case TableVariant::D:
-            return writeRecords(report, d,
-                                {p.wavelength, p.extraterrestrial, p.directNormal, p.diffuseHorizontal,
-                                 p.globalHorizontal, p.directCircumsolar, p.diffuseTilt, p.globalTilt});
+namespace {
+
+// Appends `count` fields of D11.5 with the blanks that precede each one.
+void appendExponentFields(std::string& out, const double* values, const int* blanksBefore, int count, int width) {
+    int length = 0;
+    for (int i = 0; i < count; ++i) length += blanksBefore[i] + width;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(length));
+    char* q = out.data() + start;
+    for (int i = 0; i < count; ++i) {
+        std::memset(q, ' ', static_cast<std::size_t>(blanksBefore[i]));
+        q += blanksBefore[i];
+        writeExponentField5(values[i], width, 'D', q);
+        q += width;
     }
+}
+
+}  // namespace
+
+// The table lines: F7.1, 1X, F7.3, 2X, then the D11.5 fields of the variant
+// (A: 4(D11.5, 1X); B and C: 3(D11.5, 1X), 2X, 2(D11.5, 1X); D: 3(D11.5,
+// 1X), 2X, D11.5, 3X, 2(D11.5, 1X)), the trailing blank dropped.
+void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p) {
+    std::string& out = report.buffer();
+    const std::size_t start = out.size();
+    out.resize(start + 15);
+    char* q = out.data() + start;
+    writeFixedField(p.wavelength, 7, 1, q);
+    q[7] = ' ';
+    writeFixedField(p.extraterrestrial, 7, 3, q + 8);
+    switch (variant) {
+        case TableVariant::A: {
+            const double v[] = {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal};
+            const int blanks[] = {2, 1, 1, 1};
+            appendExponentFields(out, v, blanks, 4, 11);
+            break;
+        }
+        case TableVariant::B: {
+            const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
+                                p.diffuseMinusCircumsolar};
+            const int blanks[] = {2, 1, 1, 3, 1};
+            appendExponentFields(out, v, blanks, 5, 11);
+            break;
+        }
+        case TableVariant::C: {
+            const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseTilt, p.globalTilt};
+            const int blanks[] = {2, 1, 1, 3, 1};
+            appendExponentFields(out, v, blanks, 5, 11);
+            break;
+        }
+        case TableVariant::D: {
+            const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
+                                p.diffuseTilt, p.globalTilt};
+            const int blanks[] = {2, 1, 1, 3, 3, 1};
+            appendExponentFields(out, v, blanks, 6, 11);
+            break;
+        }
+    }
+    out.append(report.lineEnd());
+    report.written();
 }
 
 void writeVariableList(RecordSink& report, const FixedText<24>& spreadsheetFileName,
@@ -142,12 +190,26 @@ void writeSpreadsheetHeader(RecordSink& spreadsheet, std::span<const std::int32_
     writeRecords(spreadsheet, layout, std::span<const Item>(items.data(), codes.size()));
 }
 
+// D10.5, 32(1X, D10.5): the wavelength and the chosen variables, each
+// rounded to single precision.
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point) {
-    static const RecordLayout layout(R"~(D10.5, 32(1X, D10.5))~");
-    std::array<Item, 33> items{};
-    items[0] = Item(point.wavelength);
-    for (std::size_t i = 0; i < codes.size(); ++i) items[i + 1] = Item(catalogueValue(point, codes[i]));
-    writeRecords(spreadsheet, layout, std::span<const Item>(items.data(), codes.size() + 1));
+    std::string& out = spreadsheet.buffer();
+    const std::size_t n = codes.size() < 32 ? codes.size() : 32;
+    const std::size_t start = out.size();
+    out.resize(start + 10 + 11 * n);
+    char* q = out.data() + start;
+    float values[33];
+    catalogueValues(point, values);
+    writeExponentField5(point.wavelength, 10, 'D', q);
+    q += 10;
+    for (std::size_t i = 0; i < n; ++i) {
+        *q++ = ' ';
+        const std::int32_t code = codes[i];
+        writeExponentField5(values[code >= 1 && code <= 32 ? code : 0], 10, 'D', q);
+        q += 10;
+    }
+    out.append(spreadsheet.lineEnd());
+    spreadsheet.written();
 }
 
 void writeIntervalError(RecordSink& report) {

@@ -20,6 +20,8 @@ std::string_view spreadsheetLabel(std::int32_t code);
 // The value of a catalogue code at this wavelength, rounded to single
 // precision as the spreadsheet holds it.
 float catalogueValue(const SpectralPoint& point, std::int32_t code);
+// All 32 at once, by code (index 0 unused).
+void catalogueValues(const SpectralPoint& point, float (&values)[33]);
 
 // Is this wavelength printed?  d = λ − printMin in single precision; the
 // remainder of d by INTVL (quotient in extended precision) must be exactly

@@ -1,0 +1,90 @@
+#include "output/spectral_tables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace telvan {
+namespace {
+
+// Values of every kind an irradiance field takes: ordinary, zero, negative,
+// tiny (deep absorption bands, below single precision), whole numbers.
+double randomValue(std::mt19937_64& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    switch (random() % 8) {
+        case 0: return 0.0;
+        case 1: return -unit(random) * 10;
+        case 2: return unit(random) * std::pow(10.0, -static_cast<int>(random() % 120));
+        case 3: return std::round(unit(random) * 1e6);
+        default: return unit(random) * std::pow(10.0, static_cast<int>(random() % 30) - 12);
+    }
+}
+
+// The line writers are specialised for speed; their text must be that of
+// the record layouts they stand for.
+TEST(SpectralTables, LinesAreThoseOfTheirRecordLayouts) {
+    const RecordLayout a(R"~(F7.1, 1X, F7.3, 2X, 4(D11.5, 1X))~");
+    const RecordLayout bc(R"~(F7.1, 1X, F7.3, 2X, 3(D11.5, 1X), 2X, 2(D11.5, 1X))~");
+    const RecordLayout d(R"~(F7.1, 1X, F7.3, 2X, 3(D11.5, 1X), 2X, D11.5, 3X, 2(D11.5, 1X))~");
+    const RecordLayout sheet(R"~(D10.5, 32(1X, D10.5))~");
+    std::mt19937_64 random(7);
+    std::int32_t codes[32];
+    for (int i = 0; i < 32; ++i) codes[i] = i + 1;
+    for (int trial = 0; trial < 3000; ++trial) {
+        SpectralPoint p;
+        p.wavelength = static_cast<float>(280 + 0.5 * static_cast<double>(random() % 7440));
+        p.extraterrestrial = static_cast<float>(randomValue(random));
+        double* doubles[] = {&p.directNormal, &p.diffuseHorizontal, &p.globalHorizontal, &p.directHorizontal,
+                             &p.directTilt, &p.diffuseTilt, &p.globalTilt, &p.directCircumsolar,
+                             &p.diffuseMinusCircumsolar, &p.circumsolar, &p.globalPhotonFlux, &p.directPhotonFlux,
+                             &p.diffusePhotonFlux, &p.tOzone, &p.tTraceGas, &p.tWater, &p.tMixedGas, &p.tBeam,
+                             &p.tauOzone, &p.tauWater, &p.atmosphericReflectance};
+        for (double* v : doubles) *v = randomValue(random);
+        float* floats[] = {&p.tRayleigh, &p.tAerosol, &p.tauRayleigh, &p.tauTraceGas, &p.tauMixedGas,
+                           &p.tauAerosol, &p.singleScatteringAlbedo, &p.asymmetry, &p.zonalAlbedoSpectral,
+                           &p.localAlbedoSpectral};
+        for (float* v : floats) *v = static_cast<float>(randomValue(random));
+
+        StringSink got;
+        writeTableLine(got, TableVariant::A, p);
+        writeTableLine(got, TableVariant::B, p);
+        writeTableLine(got, TableVariant::C, p);
+        writeTableLine(got, TableVariant::D, p);
+        writeSpreadsheetLine(got, codes, p);
+        StringSink want;
+        writeRecords(want, a, {p.wavelength, p.extraterrestrial, p.directNormal, p.directHorizontal, p.diffuseHorizontal,
+                               p.globalHorizontal});
+        writeRecords(want, bc, {p.wavelength, p.extraterrestrial, p.directNormal, p.diffuseHorizontal,
+                                p.globalHorizontal, p.directCircumsolar, p.diffuseMinusCircumsolar});
+        writeRecords(want, bc, {p.wavelength, p.extraterrestrial, p.directNormal, p.diffuseHorizontal,
+                                p.globalHorizontal, p.diffuseTilt, p.globalTilt});
+        writeRecords(want, d, {p.wavelength, p.extraterrestrial, p.directNormal, p.diffuseHorizontal,
+                               p.globalHorizontal, p.directCircumsolar, p.diffuseTilt, p.globalTilt});
+        std::vector<Item> items{Item(p.wavelength)};
+        for (std::int32_t c : codes) items.emplace_back(catalogueValue(p, c));
+        writeRecords(want, sheet, items);
+        ASSERT_EQ(got.text(), want.text());
+    }
+}
+
+TEST(SpectralTables, PrintFilter) {
+    struct Case {
+        float lambda, printMin, printMax, interval;
+        bool printed;
+    };
+    const Case cases[] = {
+        {280.0f, 280, 4000, 1, true},    {280.5f, 280, 4000, 1, false},  // d below INTVL
+        {281.5f, 280, 4000, 1, false},   {281.0f, 280, 4000, 1, true},
+        {300.5f, 280, 4000, 0.5f, true}, {1705.0f, 280, 4000, 0.5f, true},
+        {315.0f, 305, 4000, 10, true},   {320.0f, 305, 4000, 10, false},
+        {310.5f, 300.2f, 4000, 1, false}, {4000.0f, 280, 3999, 1, false},  // beyond printMax
+        {279.5f, 280, 4000, 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(passesPrintFilter(c.lambda, c.printMin, c.printMax, c.interval), c.printed) << c.lambda;
+    }
+}
+
+}  // namespace
+}  // namespace telvan
