@@ -69,7 +69,8 @@ GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& r, 
     d.co = singleDepth(r.co.matched ? r.co.value : 0.0, u.CO);
     d.co2 = positive(r.co2) * u.CO2;
     d.ch4 = singleDepth(positive(r.ch4), u.CH4);
-    d.ch4Layer = layer(polluted && r.ch4.matched, r.ch4.value, gases.increment(Pollutant::CH4));
+    // The layer is computed like the standard pair: no absorption where the record's k fails its test.
+    d.ch4Layer = layer(polluted && r.ch4.matched && r.ch4.value > 0, r.ch4.value, gases.increment(Pollutant::CH4));
     d.coLayer = layer(polluted && r.co.matched, r.co.value, gases.increment(Pollutant::CO));
 
     d.no = singleDepth(r.no.matched ? r.no.value : 0.0, u.NO);

@@ -83,21 +83,21 @@ constexpr Table kPrecipitableWater = {{  // cm
     {0.217f, 0.15f, 0.093f, 0.051f, 0.029f},
 }};
 
-// Lagrange weights of the four levels k-1, k, k+1, k+2 at offset t from level k.
+// Lagrange weights of the four levels k-1, k, k+1, k+2 at offset t from
+// level k, before the common division by 6.
 struct Weights {
     double w[4];
 };
 
 Weights lagrangeWeights(double t) {
-    return {{-t * (t - 1) * (t - 2) / 6, 3 * (t * t - 1) * (t - 2) / 6, -3 * t * (t + 1) * (t - 2) / 6,
-             t * (t * t - 1) / 6}};
+    return {{-t * (t - 1) * (t - 2), 3 * (t * t - 1) * (t - 2), -3 * t * (t + 1) * (t - 2), t * (t * t - 1)}};
 }
 
 float interpolate(const Profile& v, int k, const Weights& w) {
-    // k is the 1-based level of the offset origin; v is 0-based.
-    const double sum =
-        w.w[0] * v[k - 2] + w.w[1] * v[k - 1] + w.w[2] * v[k] + w.w[3] * v[k + 1];
-    return static_cast<float>(sum);
+    // k is the 1-based level of the offset origin; v is 0-based.  The
+    // bracket is summed first and divided by 6 once.
+    const double sum = w.w[0] * v[k - 2] + w.w[1] * v[k - 1] + w.w[2] * v[k] + w.w[3] * v[k + 1];
+    return static_cast<float>(sum / 6);
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ float referenceWaterAmount(std::int32_t referenceClass) {
 
 WaterVapourPathPowers waterVapourPathPowers(float precipitableWater, double massWater) {
     const double w = precipitableWater;
-    return {std::pow(w * massWater, kAmountExponent), std::pow(static_cast<double>(kDiffuseMass) * w, kAmountExponent)};
+    // (1.66 w)^0.9426: the diffuse-path mass enters the amount in double
+    // precision (the mass corrections take it as a single-precision mass).
+    return {std::pow(w * massWater, kAmountExponent), std::pow(1.66 * w, kAmountExponent)};
 }
 
 WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,

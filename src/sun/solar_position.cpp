@@ -13,7 +13,7 @@ constexpr double kRadian = kDegreesToRadians;  // the model's single-precision Ï
 constexpr double kTwoPi = 2.0 * kPi;
 
 // Earth radius over the astronomical unit (both km): the horizontal parallax.
-constexpr double kParallax = 6371.01 / 149597888.0;
+constexpr double kParallax = static_cast<double>(6371.01f) / static_cast<double>(149597888.0f);
 
 // Julian day number of a Gregorian date at noon, every division truncating
 // toward zero (Fliegel and Van Flandern 1968).

@@ -17,7 +17,8 @@ WaterVapourRecord record(float k, std::int32_t referenceClass, std::int32_t amou
 TEST(WaterVapour, BandModelForms) {
     // w = 2 cm, p = 0.9, water mass 1.8.  Expected values from an
     // independent evaluation of the band model (script), one record per
-    // combination of forms.
+    // combination of forms; the diffuse path's amount is (1.66 w)^0.9426
+    // with 1.66 in double precision.
     struct Case {
         const char* what;
         WaterVapourRecord r;
@@ -26,28 +27,28 @@ TEST(WaterVapour, BandModelForms) {
     const Case cases[] = {
         {"amount 1, mass 1, no joint, class 3",
          record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.2f, 0.01f, 0.1f, -1, 0, 0, 0, 0.1f, 0.05f),
-         0.8316185110858868, 0.8448313173554589},
+         0.8316185110858868, 0.8448313146554688},
         {"amount 2, mass 2, joint 1, class 2",
          record(0.05f, 2, 2, 0.1f, 0.01f, 0.05f, 2, 0.3f, 0.02f, 0.1f, 1, 0.2f, 0.01f, 0.1f, 0, 0),
-         0.841465035704456, 0.853483149168831},
+         0.841465035704456, 0.853483146606009},
         {"amount 6, mass 3, joint 2, class 4",
          record(0.05f, 4, 6, 1.2f, 0.1f, 0, 3, 0.3f, 0.01f, 0.2f, 2, 0.2f, 0.01f, 0.1f, 0.1f, 0.05f),
-         0.9284366727393275, 0.9283686215141908},
+         0.9284366727393275, 0.9283686202063615},
         {"polynomial amount, mass 5, joint 0, class 5",
          record(0.05f, 5, 0, 0.1f, 0.01f, 0, 5, 0.3f, 0, 0.2f, 0, 0, 1.1f, 0.05f, 0.1f, 0.05f),
-         0.8019339994352712, 0.8157207760745645},
+         0.8019339994352712, 0.8157207729254812},
         {"mass 0 opens the joint correction, class 1",
          record(0.05f, 1, 1, 0.1f, 0.01f, 0.05f, 0, 0, 1.05f, 0.9f, 0, 0, 0.95f, 0.9f, 0, 0),
-         0.8666138460868713, 0.8839808336876582},
+         0.8666138460868713, 0.8839808316215004},
         {"limits: Bw 7, Bm 7 and 6, Bp 1.7",
          record(0.05f, 3, 0, 30, 0, 0, 1, 50, 0, 0, -1, 0, 0, 0, -10, 0),
-         8.908311812184355e-07, 1.567394150156782e-05},
+         8.908311812184355e-07, 1.5673938214878652e-05},
         {"unknown mass and joint forms: no such corrections; class 9 as 1",
          record(0.05f, 9, 3, 0.1f, 0.01f, 0.05f, 4, 0.2f, 0.01f, 0.1f, 7, 0.2f, 0.01f, 0.1f, 0, 0),
-         0.8679554953174555, 0.877034680914736},
+         0.8679554953174555, 0.8770346787336789},
         {"mass correction near 1 keeps the joint correction shut",
          record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.001f, 0, 0, 1, 0.5f, 0.5f, 0.1f, 0, 0),
-         0.8414125257560374, 0.8521757348290397},
+         0.8414125257560374, 0.8521757322453827},
     };
     for (const Case& c : cases) {
         const WaterVapourTransmittance t = waterVapourTransmittance(c.r, 2.0f, 0.9f, 1.0f - 0.9f, 1.8);
@@ -65,7 +66,7 @@ TEST(WaterVapour, ReferenceAmountAtTheZenithAndSeaLevel) {
                                        0.1f, 0.05f);
     const WaterVapourTransmittance t = waterVapourTransmittance(r, 1.41642f, 1.0f, 0.0f, 1.0);
     EXPECT_NEAR(t.depth, 0.06941984387152517, 1e-12);
-    EXPECT_NEAR(t.diffuse, 0.88752339123653, 1e-12);  // Bm₂ = 1.066 at mass 1.66
+    EXPECT_NEAR(t.diffuse, 0.88752338922937, 1e-12);  // Bm₂ = 1.066 at mass 1.66
 }
 
 TEST(WaterVapour, RootFormsStayFiniteJustBelowMassOne) {
@@ -110,7 +111,7 @@ TEST(WaterVapour, WhereTheModelIsNotConsulted) {
     SpectralPoint p;
     computeWaterVapourTransmittance(500, absorbing, a, 1.8, p);
     EXPECT_NEAR(p.tWater, 0.8316185110858868, 1e-12);
-    EXPECT_NEAR(p.tWaterDiffuse, 0.8448313173554589, 1e-12);
+    EXPECT_NEAR(p.tWaterDiffuse, 0.8448313146554688, 1e-12);
     EXPECT_NEAR(p.tauWater * 1.8, -std::log(p.tWater), 1e-12);
 }
 
