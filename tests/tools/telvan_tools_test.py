@@ -153,6 +153,7 @@ class SpreadsheetToCsv(TempDirTest):
             "short.EXT": (["Wvlgth Global_horiz_irrad Difuse_horiz_irrad", ".28000D+03 .10000D+01"], ":2:"),
             "headless.EXT": ([".28000D+03 .10000D+01"], ":1:"),
             "report.EXT": ([" SPECTRUM:", "Wvlgth"], "neither a spreadsheet"),
+            "daily.EXT": ([], "the file is empty"),
         }
         for name, (lines, where) in cases.items():
             with self.subTest(name=name):
