@@ -27,8 +27,8 @@ PYTHON = "/usr/bin/python3"
 
 def load_tool(name):
     loader = importlib.machinery.SourceFileLoader(name.replace("-", "_"), str(TOOLS / name))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
+    module_spec = importlib.util.spec_from_loader(loader.name, loader)
+    module = importlib.util.module_from_spec(module_spec)
     loader.exec_module(module)
     return module
 

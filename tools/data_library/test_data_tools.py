@@ -35,8 +35,8 @@ class BinMeans(unittest.TestCase):
             # the step 1 -> 10 is a gap: only [0,1] and [10,11] count
             (Spectrum.from_points([0, 1, 10, 11], [1, 1, 3, 3], max_gap=2), [0, 11], 2.0, 2 / 11),
         ]
-        for spec, edges, mean, frac in cases:
-            m, f = spec.bin_means(edges)
+        for spectrum, edges, mean, frac in cases:
+            m, f = spectrum.bin_means(edges)
             self.assertAlmostEqual(m[0], mean, places=12)
             self.assertAlmostEqual(f[0], frac, places=12)
 
