@@ -222,4 +222,59 @@ inline void writeFixedField(double v, int width, int decimals, char* q) {
     writeFixedFieldExact(v, width, decimals, q);
 }
 
+// The same for a single-precision value (the spreadsheet columns), in whole
+// numbers only: for every binary exponent of a float, a 64-bit multiplier
+// turns the 24-bit significand into the five digits and their fraction as a
+// 64.64 fixed-point number (relative error below 2^-53), with the
+// significand at which the decimal exponent steps up.
+namespace detail {
+
+struct FloatDecade {
+    std::uint32_t threshold = 0;  // significands from here on belong to the next decade
+    int exponent = 0;             // e of 0.ddddd × 10^e below the threshold
+    std::uint64_t below = 0;      // multipliers: significand × multiplier = digits × 2^64
+    std::uint64_t above = 0;
+};
+
+const FloatDecade* floatDecades();  // 256 entries, by biased exponent
+
+}  // namespace detail
+
+inline void writeExponentField5(float v, int width, char letter, char* q,
+                                const detail::FloatDecade* decades = detail::floatDecades()) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const bool negative = (bits >> 31) != 0;
+    const std::uint32_t biased = (bits >> 23) & 0xff;
+    if (biased != 0 && biased != 0xff && !(negative && width == 10)) [[likely]] {
+        const std::uint32_t significand = (bits & 0x7fffff) | 0x800000;
+        const detail::FloatDecade& d = decades[biased];
+        const bool up = significand >= d.threshold;
+        const std::uint64_t multiplier = up ? d.above : d.below;
+        const unsigned __int128 product = static_cast<unsigned __int128>(significand) * multiplier;
+        const std::uint64_t digits = static_cast<std::uint64_t>(product >> 64);
+        const std::uint64_t fraction = static_cast<std::uint64_t>(product);
+        constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+        constexpr std::uint64_t kMargin = std::uint64_t{1} << 44;  // 1e-6 of a unit is about 2^44.1
+        const std::uint64_t offHalf = fraction >= kHalf ? fraction - kHalf : kHalf - fraction;
+        std::uint64_t rounded = digits + (fraction >> 63);
+        int exponent = d.exponent + static_cast<int>(up);
+        if (offHalf > kMargin && digits >= 9999 && digits <= 99999) [[likely]] {
+            if (rounded == 100000) {
+                rounded = 10000;
+                ++exponent;
+            }
+            if (rounded >= 10000) [[likely]] {
+                char* p = q;
+                if (width == 11) *p++ = negative ? '-' : '0';
+                *p++ = '.';
+                detail::writeFiveDigits(rounded, p);
+                detail::writeExponentPart(exponent, letter, p + 5);
+                return;
+            }
+        }
+    }
+    writeExponentField5(static_cast<double>(v), width, letter, q);
+}
+
 }  // namespace telvan

@@ -218,6 +218,36 @@ void renderExponent(double value, int width, int digits, char letter, std::strin
     *q = static_cast<char>('0' + absExponent % 10);
 }
 
+namespace detail {
+
+const FloatDecade* floatDecades() {
+    static const std::array<FloatDecade, 256> table = [] {
+        std::array<FloatDecade, 256> t{};
+        for (int b = 1; b < 255; ++b) {
+            // Values b: significand m (2^23 ≤ m < 2^24) × 2^(b − 150).
+            const long double unit = std::ldexp(1.0L, b - 150);
+            const long double low = unit * 8388608.0L;  // 2^23
+            int f = static_cast<int>(std::floor(std::log10(low)));
+            // floor(log10) of the lowest value of the binade, exactly.
+            while (std::pow(10.0L, f + 1) <= low) ++f;
+            while (std::pow(10.0L, f) > low) --f;
+            FloatDecade& d = t[static_cast<std::size_t>(b)];
+            d.exponent = f + 1;
+            // The next power of ten as a significand (above 2^24 - 1: none in this binade).
+            const long double next = std::ceil(std::pow(10.0L, f + 1) / unit);
+            d.threshold = next > 16777216.0L ? 16777216u : static_cast<std::uint32_t>(next);
+            // digits × 2^64 = m × unit × 10^(5 − e) × 2^64.
+            const long double two64 = 18446744073709551616.0L;
+            d.below = static_cast<std::uint64_t>(std::round(unit * std::pow(10.0L, 5 - d.exponent) * two64));
+            d.above = static_cast<std::uint64_t>(std::round(unit * std::pow(10.0L, 4 - d.exponent) * two64));
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+}  // namespace detail
+
 void writeExponentFieldExact(double v, int width, int digits, char letter, char* q) {
     std::string text;
     renderExponent(v, width, digits, letter, text);

@@ -200,12 +200,14 @@ void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t>
     char* q = out.data() + start;
     float values[33];
     catalogueValues(point, values);
-    writeExponentField5(point.wavelength, 10, 'D', q);
+    const detail::FloatDecade* decades = detail::floatDecades();
+    writeExponentField5(point.wavelength, 10, 'D', q, decades);
     q += 10;
     for (std::size_t i = 0; i < n; ++i) {
         *q++ = ' ';
         const std::int32_t code = codes[i];
-        writeExponentField5(values[code >= 1 && code <= 32 ? code : 0], 10, 'D', q);
+        const float value = values[code >= 1 && code <= 32 ? code : 0];
+        writeExponentField5(value, 10, 'D', q, decades);
         q += 10;
     }
     out.append(spreadsheet.lineEnd());

@@ -3,10 +3,13 @@
 // doubles) rounded by hand, halves away from zero.
 #include "io/number_rendering.hpp"
 
+#include "io/fast_fields.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -144,6 +147,45 @@ TEST(NumberRendering, ValuesAtAndAroundExactHalves) {
             std::string got;
             renderExponent(x, 12, d, 'D', got);
             ASSERT_EQ(got, oracleExponent(x, 12, d)) << x;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace telvan
+
+namespace telvan {
+namespace {
+
+// The single-precision form of the spreadsheet fields against the exact
+// rendering, over every binary exponent of a float.
+TEST(NumberRendering, SinglePrecisionFieldsAreTheExactRendering) {
+    std::mt19937 random(99);
+    std::uniform_int_distribution<std::uint32_t> significand(0, 0x7fffff);
+    for (std::uint32_t biased = 0; biased < 255; ++biased) {
+        for (int k = 0; k < 300; ++k) {
+            std::uint32_t bits = (biased << 23) | significand(random);
+            if (k % 2) bits |= 0x80000000u;
+            float v = 0;
+            std::memcpy(&v, &bits, sizeof v);
+            for (int width : {10, 11}) {
+                char got[12] = {};
+                writeExponentField5(v, width, 'D', got);
+                std::string want;
+                renderExponent(static_cast<double>(v), width, 5, 'D', want);
+                ASSERT_EQ(std::string(got, static_cast<std::size_t>(width)), want) << v;
+            }
+        }
+    }
+    // Powers of ten and their neighbours, where the decimal exponent steps.
+    for (int e = -44; e <= 38; ++e) {
+        const float p = static_cast<float>(std::pow(10.0, e));
+        for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, 1e38f), p * 0.999995f, p * 0.999994f}) {
+            char got[11] = {};
+            writeExponentField5(v, 10, 'D', got);
+            std::string want;
+            renderExponent(static_cast<double>(v), 10, 5, 'D', want);
+            ASSERT_EQ(std::string(got, 10), want) << v;
         }
     }
 }
