@@ -22,21 +22,10 @@ LayerDepth layer(bool present, double coefficient, float increment) {
     return {true, singleDepth(coefficient, increment)};
 }
 
-// Transmittance of a single-precision gas along the sun's path, with its
-// pollution layer.  A negative increment (cleaner than standard) gives a
-// layer transmittance above 1; the product stays at or below 1.
-float singleSun(float depth, double mass, const LayerDepth& layerDepth, float layerMass) {
-    float t = static_cast<float>(std::exp(-depth * mass));
-    if (layerDepth.present) {
-        const float tp = static_cast<float>(std::exp(-static_cast<double>(layerDepth.depth) * layerMass));
-        t = static_cast<float>(std::min(1.0, static_cast<double>(t) * tp));
-    }
-    return t;
-}
-
-float singleSun(float depth, double mass) { return static_cast<float>(std::exp(-depth * mass)); }
-
-// The same along the diffuse path of mass 1.66.
+// Transmittance of a single-precision gas along the diffuse path of mass
+// 1.66, with its pollution layer.  A negative increment (cleaner than
+// standard) gives a layer transmittance above 1; the product stays at or
+// below 1.
 float singleDiffuse(float depth, const LayerDepth& layerDepth) {
     float t = static_cast<float>(std::exp(-depth * kDiffusePathMass));
     if (layerDepth.present) {
@@ -161,58 +150,7 @@ double ozonePathDepth(const GasOpticalDepths& d) {
 }
 
 void computeSunPathGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
-    const float mp = sun.massPollution;
-
-    // Mixed gases; O2, O4 and CO2 in double precision.  A factor of exactly
-    // 1 (no absorption) leaves the product unchanged and is skipped.
-    double mixed = 1;
-    if (d.o2 != 0) mixed *= std::exp(-d.o2 * sun.massO2);
-    if (d.o4 != 0) mixed *= std::exp(-d.o4 * sun.massO2);
-    if (d.n2 != 0) mixed *= singleSun(d.n2, sun.massN2);
-    if (d.n2o != 0) mixed *= singleSun(d.n2o, sun.massN2O);
-    if (d.co != 0 || d.coLayer.present) mixed *= singleSun(d.co, sun.massCO, d.coLayer, mp);
-    if (d.co2 != 0) mixed *= std::exp(-d.co2 * sun.massCO2);
-    if (d.ch4 != 0 || d.ch4Layer.present) mixed *= singleSun(d.ch4, sun.massCH4, d.ch4Layer, mp);
-    point.tMixedGas = mixed;
-
-    // Trace gases; single-precision factors, double-precision products.
-    double trace = 1;
-    if (d.no != 0 || d.noLayer.present) trace *= singleSun(d.no, sun.massNO, d.noLayer, mp);
-    if (d.no2 != 0 || d.no2Layer.present) trace *= singleSun(d.no2, sun.massNO2, d.no2Layer, mp);
-    if (d.no3 != 0 || d.no3Layer.present) trace *= singleSun(d.no3, sun.massNO2, d.no3Layer, mp);
-    if (d.hno3 != 0 || d.hno3Layer.present) trace *= singleSun(d.hno3, sun.massHNO3, d.hno3Layer, mp);
-    if (d.so2 != 0 || d.so2Layer.present) trace *= singleSun(d.so2, sun.massSO2, d.so2Layer, mp);
-    if (d.nh3 != 0) trace *= singleSun(d.nh3, sun.massNH3);
-    if (d.bro != 0) trace *= singleSun(d.bro, sun.massOzone);
-    if (d.ch2o != 0 || d.ch2oLayer.present) trace *= singleSun(d.ch2o, sun.massN2O, d.ch2oLayer, mp);
-    if (d.hno2 != 0 || d.hno2Layer.present) trace *= singleSun(d.hno2, sun.massHNO3, d.hno2Layer, mp);
-    if (d.clno3 != 0) trace *= singleSun(d.clno3, sun.massNO2);
-    point.tTraceGas = trace;
-
-    // Ozone: no diffuse-path factor here (the diffuse computation uses tauOzone).
-    point.tOzone = 1;
-    point.tauOzone = 0;
-    if (d.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
-        point.tauOzone = d.ozone;
-        const double x = sun.massOzone * d.ozone;
-        point.tOzone = x <= kOzoneOpaqueDepth ? std::exp(-x) : 0.0;
-        if (d.ozoneLayer) {
-            const double xp = mp * d.ozoneLayerDepth;
-            const double tp = xp > kOzoneOpaqueDepth ? 0.0 : std::exp(-xp);
-            point.tOzone = std::min(1.0, point.tOzone * tp);
-            point.tauOzone = std::max(0.0, point.tauOzone + d.ozoneLayerDepth);
-        }
-    } else if (d.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
-        // The infrared band enters the transmittance only; tauOzone stays 0.
-        point.tOzone = std::exp(-d.ozone * sun.massOzone);
-        if (d.ozoneLayer) {
-            point.tOzone = std::min(1.0, std::exp(-d.ozoneLayerDepth * mp) * point.tOzone);
-            point.tauOzone = std::max(0.0, point.tauOzone + d.ozoneLayerDepth);
-        }
-    }
-
-    point.tauMixedGas = productDepth(point.tMixedGas, sun.massRayleigh);
-    point.tauTraceGas = productDepth(point.tTraceGas, sun.massRayleigh);
+    computeSunPathGasTransmittances(compileSunPath(d), gasMasses(sun), point);
 }
 
 void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {

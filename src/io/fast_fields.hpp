@@ -133,6 +133,20 @@ namespace telvan {
 // Dw.d of v at q[0..width) through the exact rendering.
 void writeExponentFieldExact(double v, int width, int digits, char letter, char* q);
 
+namespace detail {
+
+// The field of a value whose five digits (10000 ≤ rounded ≤ 99999) and
+// exponent are decided: [0 or -].ddddd and the exponent part.
+inline void writeDecidedField5(std::uint64_t rounded, int exponent, bool negative, int width, char letter, char* q) {
+    char* p = q;
+    if (width == 11) *p++ = negative ? '-' : '0';
+    *p++ = '.';
+    writeFiveDigits(rounded, p);
+    writeExponentPart(exponent, letter, p + 5);
+}
+
+}  // namespace detail
+
 // D10.5 or D11.5 (width 10 or 11, five digits after the point) of v, written
 // at q[0..width).
 inline void writeExponentField5(double v, int width, char letter, char* q) {
@@ -161,11 +175,7 @@ inline void writeExponentField5(double v, int width, char letter, char* q) {
                 ++exponent;
             }
             if (rounded >= 10000) [[likely]] {
-                char* p = q;
-                if (width == 11) *p++ = negative ? '-' : '0';
-                *p++ = '.';
-                detail::writeFiveDigits(rounded, p);
-                detail::writeExponentPart(exponent, letter, p + 5);
+                detail::writeDecidedField5(rounded, exponent, negative, width, letter, q);
                 return;
             }
         }
@@ -265,11 +275,7 @@ inline void writeExponentField5(float v, int width, char letter, char* q,
                 ++exponent;
             }
             if (rounded >= 10000) [[likely]] {
-                char* p = q;
-                if (width == 11) *p++ = negative ? '-' : '0';
-                *p++ = '.';
-                detail::writeFiveDigits(rounded, p);
-                detail::writeExponentPart(exponent, letter, p + 5);
+                detail::writeDecidedField5(rounded, exponent, negative, width, letter, q);
                 return;
             }
         }

@@ -3,6 +3,7 @@
 // trailing blanks but not leading blanks or letter case.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -36,8 +37,8 @@ public:
 
     void assign(std::string_view text) {
         const std::size_t n = text.size() < N ? text.size() : N;
-        for (std::size_t i = 0; i < n; ++i) chars_[i] = text[i];
-        for (std::size_t i = n; i < N; ++i) chars_[i] = ' ';
+        text.copy(chars_.data(), n);
+        std::fill(chars_.begin() + n, chars_.end(), ' ');
     }
     FixedText& operator=(std::string_view text) {
         assign(text);

@@ -46,6 +46,21 @@ bool isExactTie(double v, int p) {
 
 void asterisks(int width, std::string& out) { fill('*', width, out); }
 
+// Appends a field of `width` characters: the padding blanks, the sign and
+// the optional 0 of a text of `needed` characters; returns where the rest
+// of the text goes.
+char* beginField(std::string& out, int width, int needed, bool negative, bool leadingZero) {
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(width));
+    char* q = out.data() + start;
+    const int pad = width - needed;
+    std::memset(q, ' ', static_cast<std::size_t>(pad));
+    q += pad;
+    if (negative) *q++ = '-';
+    if (leadingZero) *q++ = '0';
+    return q;
+}
+
 using detail::kInversePowersOfTen;
 using detail::kLargestDecimalPower;
 using detail::kPowersOfTen;
@@ -143,14 +158,7 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
     if (needed > width) return asterisks(width, out);
     const bool leadingZero = zeroIntegerPart && needed + 1 <= width;
     if (leadingZero) ++needed;
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(width));
-    char* q = out.data() + start;
-    const int pad = width - needed;
-    std::memset(q, ' ', static_cast<std::size_t>(pad));
-    q += pad;
-    if (negative) *q++ = '-';
-    if (leadingZero) *q++ = '0';
+    char* q = beginField(out, width, needed, negative, leadingZero);
     std::memcpy(q, body.data(), body.size());
     q += body.size();
     if (addPoint) *q = '.';
@@ -196,14 +204,7 @@ void renderExponent(double value, int width, int digits, char letter, std::strin
     const bool leadingZero = needed + 1 <= width;
     if (leadingZero) ++needed;
 
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(width));
-    char* q = out.data() + start;
-    const int pad = width - needed;
-    std::memset(q, ' ', static_cast<std::size_t>(pad));
-    q += pad;
-    if (negative) *q++ = '-';
-    if (leadingZero) *q++ = '0';
+    char* q = beginField(out, width, needed, negative, leadingZero);
     *q++ = '.';
     std::memcpy(q, mantissa, static_cast<std::size_t>(digits));
     q += digits;
