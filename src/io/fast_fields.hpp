@@ -5,6 +5,7 @@
 // the exact rendering, so the text is always that of renderExponent.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -102,14 +103,26 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The five digits of m (10000 ≤ m ≤ 99999) at q[0..5).
+// "000" to "999", four bytes each (the fourth is a blank).
+inline constexpr auto kDigitTriples = [] {
+    std::array<char, 4000> t{};
+    for (int i = 0; i < 1000; ++i) {
+        t[4 * i] = static_cast<char>('0' + i / 100);
+        t[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+        t[4 * i + 2] = static_cast<char>('0' + i % 10);
+        t[4 * i + 3] = ' ';
+    }
+    return t;
+}();
+
+// The five digits of m (10000 ≤ m ≤ 99999) at q[0..5); q[5] is written too
+// (a blank), for whatever follows to overwrite.
 inline void writeFiveDigits(std::uint64_t m, char* q) {
     const std::uint32_t v = static_cast<std::uint32_t>(m);
-    const std::uint32_t high = v / 10000;
-    const std::uint32_t low = v % 10000;
-    q[0] = static_cast<char>('0' + high);
-    std::memcpy(q + 1, kDigitPairs + 2 * (low / 100), 2);
-    std::memcpy(q + 3, kDigitPairs + 2 * (low % 100), 2);
+    const std::uint32_t high = v / 1000;
+    const std::uint32_t low = v - high * 1000;
+    std::memcpy(q, kDigitPairs + 2 * high, 2);
+    std::memcpy(q + 2, kDigitTriples.data() + 4 * low, 4);
 }
 
 // The four-column exponent part at q[0..4).
@@ -244,6 +257,7 @@ struct FloatDecade {
     int exponent = 0;             // e of 0.ddddd × 10^e below the threshold
     std::uint64_t below = 0;      // multipliers: significand × multiplier = digits × 2^64
     std::uint64_t above = 0;
+    char exponentText[2][4] = {};  // "D±dd" for e and e + 1
 };
 
 const FloatDecade* floatDecades();  // 256 entries, by biased exponent
@@ -254,11 +268,13 @@ inline void writeExponentField5(float v, int width, char letter, char* q,
                                 const detail::FloatDecade* decades = detail::floatDecades()) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
-    const bool negative = (bits >> 31) != 0;
-    const std::uint32_t biased = (bits >> 23) & 0xff;
-    if (biased != 0 && biased != 0xff && !(negative && width == 10)) [[likely]] {
+    // Normal values only, and at width 10 only positive ones (a sign leaves
+    // no room for the leading zero there): one unsigned comparison.
+    const std::uint32_t tested = width == 10 ? bits : bits & 0x7fffffffu;
+    if (tested - 0x00800000u < 0x7f000000u) [[likely]] {
+        const bool negative = (bits >> 31) != 0;
         const std::uint32_t significand = (bits & 0x7fffff) | 0x800000;
-        const detail::FloatDecade& d = decades[biased];
+        const detail::FloatDecade& d = decades[(tested >> 23) & 0xff];
         const bool up = significand >= d.threshold;
         const std::uint64_t multiplier = up ? d.above : d.below;
         const unsigned __int128 product = static_cast<unsigned __int128>(significand) * multiplier;
@@ -266,18 +282,21 @@ inline void writeExponentField5(float v, int width, char letter, char* q,
         const std::uint64_t fraction = static_cast<std::uint64_t>(product);
         constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
         constexpr std::uint64_t kMargin = std::uint64_t{1} << 44;  // 1e-6 of a unit is about 2^44.1
-        const std::uint64_t offHalf = fraction >= kHalf ? fraction - kHalf : kHalf - fraction;
-        std::uint64_t rounded = digits + (fraction >> 63);
-        int exponent = d.exponent + static_cast<int>(up);
-        if (offHalf > kMargin && digits >= 9999 && digits <= 99999) [[likely]] {
-            if (rounded == 100000) {
-                rounded = 10000;
-                ++exponent;
-            }
-            if (rounded >= 10000) [[likely]] {
-                detail::writeDecidedField5(rounded, exponent, negative, width, letter, q);
-                return;
-            }
+        // Not within the margin of a half: one unsigned comparison (the
+        // subtraction wraps for fractions below the window), so that the
+        // rounding direction, which is random, costs no branch.
+        const bool clearOfHalf = fraction - (kHalf - kMargin) > 2 * kMargin;
+        const std::uint64_t rounded = digits + (fraction >> 63);
+        // Five digits: a value that rounds up to the next decade takes the
+        // general path.
+        if (clearOfHalf && rounded - 10000 < 90000) [[likely]] {
+            char* p = q;
+            if (width == 11) *p++ = negative ? '-' : '0';
+            *p = '.';
+            detail::writeFiveDigits(rounded, p + 1);
+            std::memcpy(p + 6, d.exponentText[up ? 1 : 0], 4);
+            if (letter != 'D') p[6] = letter;
+            return;
         }
     }
     writeExponentField5(static_cast<double>(v), width, letter, q);

@@ -241,6 +241,8 @@ const FloatDecade* floatDecades() {
             const long double two64 = 18446744073709551616.0L;
             d.below = static_cast<std::uint64_t>(std::round(unit * std::pow(10.0L, 5 - d.exponent) * two64));
             d.above = static_cast<std::uint64_t>(std::round(unit * std::pow(10.0L, 4 - d.exponent) * two64));
+            writeExponentPart(d.exponent, 'D', d.exponentText[0]);
+            writeExponentPart(d.exponent + 1, 'D', d.exponentText[1]);
         }
         return t;
     }();

@@ -115,19 +115,23 @@ void writeTableHeader(RecordSink& report, TableVariant variant) {
 
 namespace {
 
-// Appends `count` fields of D11.5 with the blanks that precede each one.
-void appendExponentFields(std::string& out, const double* values, const int* blanksBefore, int count, int width) {
-    int length = 0;
-    for (int i = 0; i < count; ++i) length += blanksBefore[i] + width;
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(length));
-    char* q = out.data() + start;
+// Writes `count` D11.5 fields at q, each after its blanks; returns the end.
+char* writeExponentFields(const double* values, const int* blanksBefore, int count, char* q) {
     for (int i = 0; i < count; ++i) {
-        std::memset(q, ' ', static_cast<std::size_t>(blanksBefore[i]));
+        std::memcpy(q, "   ", 3);  // at most three blanks; the field covers the rest
         q += blanksBefore[i];
-        writeExponentField5(values[i], width, 'D', q);
-        q += width;
+        writeExponentField5(values[i], 11, 'D', q);
+        q += 11;
     }
+    return q;
+}
+
+// Appends the line built at line[0..end) and its line end.
+void appendLine(RecordSink& sink, const char* line, const char* end) {
+    std::string& out = sink.buffer();
+    out.append(line, static_cast<std::size_t>(end - line));
+    out.append(sink.lineEnd());
+    sink.written();
 }
 
 }  // namespace
@@ -136,43 +140,41 @@ void appendExponentFields(std::string& out, const double* values, const int* bla
 // (A: 4(D11.5, 1X); B and C: 3(D11.5, 1X), 2X, 2(D11.5, 1X); D: 3(D11.5,
 // 1X), 2X, D11.5, 3X, 2(D11.5, 1X)), the trailing blank dropped.
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p) {
-    std::string& out = report.buffer();
-    const std::size_t start = out.size();
-    out.resize(start + 15);
-    char* q = out.data() + start;
+    char line[15 + 6 * (3 + 11)];  // at most six fields, each after at most three blanks
+    char* q = line;
     writeFixedField(p.wavelength, 7, 1, q);
     q[7] = ' ';
     writeFixedField(p.extraterrestrial, 7, 3, q + 8);
+    q += 15;
     switch (variant) {
         case TableVariant::A: {
             const double v[] = {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal};
             const int blanks[] = {2, 1, 1, 1};
-            appendExponentFields(out, v, blanks, 4, 11);
+            q = writeExponentFields(v, blanks, 4, q);
             break;
         }
         case TableVariant::B: {
             const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
                                 p.diffuseMinusCircumsolar};
             const int blanks[] = {2, 1, 1, 3, 1};
-            appendExponentFields(out, v, blanks, 5, 11);
+            q = writeExponentFields(v, blanks, 5, q);
             break;
         }
         case TableVariant::C: {
             const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseTilt, p.globalTilt};
             const int blanks[] = {2, 1, 1, 3, 1};
-            appendExponentFields(out, v, blanks, 5, 11);
+            q = writeExponentFields(v, blanks, 5, q);
             break;
         }
         case TableVariant::D: {
             const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
                                 p.diffuseTilt, p.globalTilt};
             const int blanks[] = {2, 1, 1, 3, 3, 1};
-            appendExponentFields(out, v, blanks, 6, 11);
+            q = writeExponentFields(v, blanks, 6, q);
             break;
         }
     }
-    out.append(report.lineEnd());
-    report.written();
+    appendLine(report, line, q);
 }
 
 void writeVariableList(RecordSink& report, const FixedText<24>& spreadsheetFileName,
@@ -193,11 +195,9 @@ void writeSpreadsheetHeader(RecordSink& spreadsheet, std::span<const std::int32_
 // D10.5, 32(1X, D10.5): the wavelength and the chosen variables, each
 // rounded to single precision.
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point) {
-    std::string& out = spreadsheet.buffer();
     const std::size_t n = codes.size() < 32 ? codes.size() : 32;
-    const std::size_t start = out.size();
-    out.resize(start + 10 + 11 * n);
-    char* q = out.data() + start;
+    char line[10 + 11 * 32];
+    char* q = line;
     float values[33];
     catalogueValues(point, values);
     const detail::FloatDecade* decades = detail::floatDecades();
@@ -210,8 +210,7 @@ void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t>
         writeExponentField5(value, 10, 'D', q, decades);
         q += 10;
     }
-    out.append(spreadsheet.lineEnd());
-    spreadsheet.written();
+    appendLine(spreadsheet, line, q);
 }
 
 void writeIntervalError(RecordSink& report) {
