@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace telvan {
 namespace {
@@ -120,6 +121,35 @@ TEST(NumberRendering, RandomValuesAgreeWithTheExactDecimalExpansion) {
             got.clear();
             renderFixed(x, 7, 2, got);
             ASSERT_EQ(got, oracleFixed(x, 7, 2)) << x;
+        }
+    }
+}
+
+// The fast forms of the table fields (F7.1, F7.3, D11.5, D10.5 of doubles)
+// against the oracle: random values over the range the table sees, and the
+// neighbourhoods of halves where the fast path must hand over.
+TEST(NumberRendering, TableFieldsAgreeWithTheExactDecimalExpansion) {
+    std::mt19937_64 random(2024);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-40, 12);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) values.push_back(unit(random) * std::pow(10.0, power(random)));
+    for (int n = 0; n < 2000; ++n) {
+        const double tie = (n + 0.5) / 8.0;
+        values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e9), -tie,
+                                     n + 0.05, (n + 0.5) * 1e-3, 9999.95, 99999.5e-5});
+    }
+    for (double x : values) {
+        char field[12] = {};
+        writeExponentField5(x, 11, 'D', field);
+        ASSERT_EQ(std::string(field, 11), oracleExponent(x, 11, 5)) << x;
+        writeExponentField5(x, 10, 'D', field);
+        ASSERT_EQ(std::string(field, 10), oracleExponent(x, 10, 5)) << x;
+        if (std::fabs(x) < 1e8) {
+            writeFixedField(x, 7, 1, field);
+            ASSERT_EQ(std::string(field, 7), oracleFixed(x, 7, 1)) << x;
+            writeFixedField(x, 7, 3, field);
+            ASSERT_EQ(std::string(field, 7), oracleFixed(x, 7, 3)) << x;
         }
     }
 }
