@@ -150,7 +150,9 @@ double ozonePathDepth(const GasOpticalDepths& d) {
 }
 
 void computeSunPathGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
-    computeSunPathGasTransmittances(compileSunPath(d), gasMasses(sun), point);
+    std::vector<GasSunTerm> terms;
+    const GasSunPath path = compileSunPath(d, terms);
+    computeSunPathGasTransmittances(path, terms.data(), gasMasses(sun), point);
 }
 
 void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
@@ -162,9 +164,11 @@ void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun,
 
 namespace {
 
-void addTerm(GasSunPath& path, double depth, GasMass mass, bool single, const LayerDepth& layer = LayerDepth{}) {
+void addTerm(GasSunPath& path, std::vector<GasSunTerm>& terms, double depth, GasMass mass, bool single,
+             const LayerDepth& layer = LayerDepth{}) {
     if (depth == 0 && !layer.present) return;  // a factor of exactly 1
-    GasSunTerm& t = path.terms[path.termCount++];
+    ++path.termCount;
+    GasSunTerm& t = terms.emplace_back();
     t.depth = depth;
     t.mass = mass;
     t.single = single;
@@ -174,26 +178,27 @@ void addTerm(GasSunPath& path, double depth, GasMass mass, bool single, const La
 
 }  // namespace
 
-GasSunPath compileSunPath(const GasOpticalDepths& d) {
+GasSunPath compileSunPath(const GasOpticalDepths& d, std::vector<GasSunTerm>& terms) {
     GasSunPath path;
-    addTerm(path, d.o2, GasMass::O2, false);
-    addTerm(path, d.o4, GasMass::O2, false);
-    addTerm(path, d.n2, GasMass::N2, true);
-    addTerm(path, d.n2o, GasMass::N2O, true);
-    addTerm(path, d.co, GasMass::CO, true, d.coLayer);
-    addTerm(path, d.co2, GasMass::CO2, false);
-    addTerm(path, d.ch4, GasMass::CH4, true, d.ch4Layer);
+    path.firstTerm = static_cast<std::uint32_t>(terms.size());
+    addTerm(path, terms, d.o2, GasMass::O2, false);
+    addTerm(path, terms, d.o4, GasMass::O2, false);
+    addTerm(path, terms, d.n2, GasMass::N2, true);
+    addTerm(path, terms, d.n2o, GasMass::N2O, true);
+    addTerm(path, terms, d.co, GasMass::CO, true, d.coLayer);
+    addTerm(path, terms, d.co2, GasMass::CO2, false);
+    addTerm(path, terms, d.ch4, GasMass::CH4, true, d.ch4Layer);
     path.mixedCount = path.termCount;
-    addTerm(path, d.no, GasMass::NO, true, d.noLayer);
-    addTerm(path, d.no2, GasMass::NO2, true, d.no2Layer);
-    addTerm(path, d.no3, GasMass::NO2, true, d.no3Layer);
-    addTerm(path, d.hno3, GasMass::HNO3, true, d.hno3Layer);
-    addTerm(path, d.so2, GasMass::SO2, true, d.so2Layer);
-    addTerm(path, d.nh3, GasMass::NH3, true);
-    addTerm(path, d.bro, GasMass::Ozone, true);
-    addTerm(path, d.ch2o, GasMass::N2O, true, d.ch2oLayer);
-    addTerm(path, d.hno2, GasMass::HNO3, true, d.hno2Layer);
-    addTerm(path, d.clno3, GasMass::NO2, true);
+    addTerm(path, terms, d.no, GasMass::NO, true, d.noLayer);
+    addTerm(path, terms, d.no2, GasMass::NO2, true, d.no2Layer);
+    addTerm(path, terms, d.no3, GasMass::NO2, true, d.no3Layer);
+    addTerm(path, terms, d.hno3, GasMass::HNO3, true, d.hno3Layer);
+    addTerm(path, terms, d.so2, GasMass::SO2, true, d.so2Layer);
+    addTerm(path, terms, d.nh3, GasMass::NH3, true);
+    addTerm(path, terms, d.bro, GasMass::Ozone, true);
+    addTerm(path, terms, d.ch2o, GasMass::N2O, true, d.ch2oLayer);
+    addTerm(path, terms, d.hno2, GasMass::HNO3, true, d.hno2Layer);
+    addTerm(path, terms, d.clno3, GasMass::NO2, true);
     path.ozoneBand = d.ozoneBand;
     path.ozone = d.ozone;
     path.ozoneLayer = d.ozoneLayer;
@@ -222,10 +227,12 @@ GasMasses gasMasses(const SunGeometry& sun) {
     return m;
 }
 
-void computeSunPathGasTransmittances(const GasSunPath& path, const GasMasses& masses, SpectralPoint& point) {
+void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
+                                     SpectralPoint& point) {
     double products[2] = {1, 1};  // mixed, trace
+    const GasSunTerm* own = terms + path.firstTerm;
     for (std::uint8_t i = 0; i < path.termCount; ++i) {
-        const GasSunTerm& t = path.terms[i];
+        const GasSunTerm& t = own[i];
         const double mass = masses.mass[static_cast<std::size_t>(t.mass)];
         double factor;
         if (t.single) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <limits>
 
 #include "atmosphere/absorption_records.hpp"
@@ -87,8 +88,10 @@ void computeSunPathGasTransmittances(const GasOpticalDepths& depths, const SunGe
 void computeGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
 
 // The sun's-path terms of a wavelength in a compact form: only the gases
-// that absorb there, in the order of the products.  Evaluating it gives
-// exactly the values of computeSunPathGasTransmittances.
+// that absorb there, in the order of the products.  The terms of all
+// wavelengths stand one after the other in one array; a wavelength keeps
+// where its own begin.  Evaluating it gives exactly the values of
+// computeSunPathGasTransmittances.
 enum class GasMass : std::uint8_t { O2, N2, N2O, CO, CO2, CH4, NO, NO2, HNO3, SO2, NH3, Ozone, Count };
 struct GasSunTerm {
     double depth = 0;         // κ u along the vertical (a single-precision value for the single gases)
@@ -98,15 +101,16 @@ struct GasSunTerm {
     bool layer = false;
 };
 struct GasSunPath {
-    std::uint8_t mixedCount = 0;  // terms[0, mixedCount) are mixed gases, the rest trace gases
+    std::uint32_t firstTerm = 0;  // index of the wavelength's first term in the array of terms
+    std::uint8_t mixedCount = 0;  // terms [0, mixedCount) are mixed gases, the rest trace gases
     std::uint8_t termCount = 0;
-    GasSunTerm terms[17];
     GasOpticalDepths::OzoneBand ozoneBand = GasOpticalDepths::OzoneBand::None;
-    double ozone = 0;
     bool ozoneLayer = false;
+    double ozone = 0;
     double ozoneLayerDepth = 0;
 };
-GasSunPath compileSunPath(const GasOpticalDepths& depths);
+// Appends the wavelength's terms (17 at the most) to `terms`.
+GasSunPath compileSunPath(const GasOpticalDepths& depths, std::vector<GasSunTerm>& terms);
 
 // The masses of the case by GasMass, in double precision.
 struct GasMasses {
@@ -116,6 +120,8 @@ struct GasMasses {
     float rayleigh = 0;
 };
 GasMasses gasMasses(const SunGeometry& sun);
-void computeSunPathGasTransmittances(const GasSunPath& path, const GasMasses& masses, SpectralPoint& point);
+// `terms`: the array the path was compiled into.
+void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
+                                     SpectralPoint& point);
 
 }  // namespace telvan

@@ -26,11 +26,9 @@ struct PassPoint {
     float fileIrradiance = 0;    // W m-2 nm-1 at the mean Sun-Earth distance, as tabulated
 
     float tauRayleigh = 0;
-    GasSunPath gas;
+    GasSunPath gas;               // its terms in PassPlan::gasTerms
     GasDiffuseProducts gasDiffuse;
-    bool waterAbsorbs = false;
-    WaterVapourRecord water;
-    WaterVapourInvariants waterInvariants;
+    std::int32_t water = -1;      // index in PassPlan::water where the water vapour absorbs
 
     float singleScatteringAlbedo = 0;
     AerosolDepths aerosol;
@@ -38,7 +36,7 @@ struct PassPoint {
     AlbedoSpectralPart localAlbedo;
     double circumsolarSum = 0;    // field-of-view integral of the radiometer
     float aerosolRayleighRatio = 0;
-    ActionWeights uvWeights{};    // at or below 400 nm with the UV option
+    std::int32_t uvWeights = -1;  // index in PassPlan::uvWeights at or below 400 nm with the UV option
 
     float integrationWeight = 0;  // nm
     bool hasPhotopicResponse = false;
@@ -46,11 +44,24 @@ struct PassPoint {
     bool printed = false;         // passes the print filter
 };
 
+// The water-vapour record of a wavelength where it absorbs, and what of it
+// does not depend on the sun.
+struct PlannedWater {
+    WaterVapourRecord record;
+    WaterVapourInvariants invariants;
+};
+
+// The values that only some wavelengths have stand in arrays of their own,
+// so that the per-wavelength points stay small: a later pass reads them all
+// in order, and what it reads is what it streams through the caches.
 struct PassPlan {
     bool complete = false;  // a whole pass has been read
     FixedText<64> spectrumSource;
     float referenceSolarConstant = 0;
     std::vector<PassPoint> points;
+    std::vector<GasSunTerm> gasTerms;
+    std::vector<PlannedWater> water;
+    std::vector<ActionWeights> uvWeights;
 };
 
 }  // namespace telvan

@@ -65,6 +65,9 @@ void Run::spectralPass() {
 // absorption files' forward matching requires, and the plan is kept.
 void Run::readPassFromFiles() {
     plan_.points.clear();
+    plan_.gasTerms.clear();
+    plan_.water.clear();
+    plan_.uvWeights.clear();
     plan_.points.reserve(static_cast<std::size_t>(kMaxPassWavelengths));
     plan_.spectrumSource = spectrum_.spectrumSource;
     plan_.referenceSolarConstant = spectrum_.referenceSolarConstant;
@@ -85,14 +88,14 @@ PassPoint Run::planWavelength(float fileIrradiance) {
 
     pp.tauRayleigh = rayleighOpticalDepth(pp.wavelengthMicron, atmosphere_.pressureRatio);
     const GasOpticalDepths gas = gasOpticalDepths(pp.wavelength, absorptionRecords_, atmosphere_, gases_, deck_.gasMode);
-    pp.gas = compileSunPath(gas);
+    pp.gas = compileSunPath(gas, plan_.gasTerms);
     pp.gasDiffuse = gasDiffuseProducts(gas);
-    pp.water = absorptionRecords_.h2o;
-    pp.waterAbsorbs = waterVapourAbsorbs(pp.wavelength, pp.water, atmosphere_);
-    if (pp.waterAbsorbs) {
+    const WaterVapourRecord& water = absorptionRecords_.h2o;
+    if (waterVapourAbsorbs(pp.wavelength, water, atmosphere_)) {
         const double diffusePower = waterVapourPathPowers(atmosphere_.precipitableWater, 1.0).diffusePath;
-        pp.waterInvariants = waterVapourInvariants(pp.water, atmosphere_.precipitableWater, atmosphere_.pressureRatio,
-                                                   atmosphere_.pressureDeficit, diffusePower);
+        pp.water = static_cast<std::int32_t>(plan_.water.size());
+        plan_.water.push_back({water, waterVapourInvariants(water, atmosphere_.precipitableWater, atmosphere_.pressureRatio,
+                                                            atmosphere_.pressureDeficit, diffusePower)});
     }
 
     pp.singleScatteringAlbedo = singleScatteringAlbedo(aerosol_, pp.wavelength, pp.wavelengthMicron);
@@ -119,7 +122,10 @@ PassPoint Run::planWavelength(float fileIrradiance) {
                                                    deck_.zonalAlbedo, q);
     }
     pp.aerosolRayleighRatio = aerosolRayleighRatio(q);
-    if (deck_.uvMode == 1 && pp.wavelength <= 400.0f) pp.uvWeights = computeActionWeights(pp.wavelength);
+    if (deck_.uvMode == 1 && pp.wavelength <= 400.0f) {
+        pp.uvWeights = static_cast<std::int32_t>(plan_.uvWeights.size());
+        plan_.uvWeights.push_back(computeActionWeights(pp.wavelength));
+    }
 
     pp.integrationWeight = integrationWeight(pp.wavelength, deck_.wavelengthMin, deck_.wavelengthMax);
     if (deck_.illuminanceMode != 0) {
@@ -145,11 +151,13 @@ void Run::computeWavelength(const PassPoint& pp) {
 
     p.tauRayleigh = pp.tauRayleigh;
     p.tRayleigh = static_cast<float>(std::exp(-static_cast<double>(sun_.massRayleigh) * p.tauRayleigh));
-    computeWaterVapourTransmittance(pp.waterAbsorbs ? &pp.waterInvariants : nullptr, pp.water, atmosphere_,
-                                    sun_.massWater, waterPowers_.sunPath, p);
+    static const PlannedWater kNoWater{};
+    const PlannedWater& w = pp.water >= 0 ? plan_.water[static_cast<std::size_t>(pp.water)] : kNoWater;
+    computeWaterVapourTransmittance(pp.water >= 0 ? &w.invariants : nullptr, w.record, atmosphere_, sun_.massWater,
+                                    waterPowers_.sunPath, p);
     p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
     p.tTraceGasDiffuse = pp.gasDiffuse.trace;
-    computeSunPathGasTransmittances(pp.gas, gasMasses_, p);
+    computeSunPathGasTransmittances(pp.gas, plan_.gasTerms.data(), gasMasses_, p);
 
     p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
     computeAerosolTransmittances(pp.aerosol, sun_.massAerosol, p);
@@ -165,7 +173,9 @@ void Run::computeWavelength(const PassPoint& pp) {
 
     accumulateIrradiances(p, pp.integrationWeight, totals_);
     if (pp.hasPhotopicResponse) accumulateIlluminance(p, pp.photopicResponse, totals_);
-    if (deck_.uvMode == 1 && p.wavelength <= 400.0f) accumulateUv(uv_, p.wavelength, p.globalHorizontal, pp.uvWeights);
+    if (pp.uvWeights >= 0) {
+        accumulateUv(uv_, p.wavelength, p.globalHorizontal, plan_.uvWeights[static_cast<std::size_t>(pp.uvWeights)]);
+    }
 
     if (pp.printed) writeWavelength();
 }
