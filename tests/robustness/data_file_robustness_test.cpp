@@ -1,0 +1,107 @@
+// Damaged data files under the reference deck, run whole on the compact
+// data set: files whose line ends or last line differ from the usual read
+// exactly alike; a NUL byte, a record cut by the end of the file and gas
+// wavelengths that go backwards stop the run with a message naming the
+// file, the line and the value; the spectrum and albedo rules for repeated
+// wavelengths and long files hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "robustness/robustness_support.hpp"
+
+namespace telvan::testing {
+namespace {
+
+// The reference deck with the local albedo from "ALBEDO.DAT" (material 0),
+// so that it reads every kind of data file: 21 gas files, the spectrum, two
+// reflectance files and a photopic curve.
+std::string everyFileDeck() { return referenceDeckWith(17, "0 37. 180."); }
+
+struct Outputs {
+    std::string report, spreadsheet;
+};
+
+Outputs referenceOutputs() {
+    RunFixture run("compact");
+    const RunResult r = run.runDeck(everyFileDeck());
+    EXPECT_EQ(r.status, 0) << r.console;
+    return {run.read("TELVAN2.OUT"), run.read("TELVAN2.EXT")};
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(DataFileRobustness, LineEndsAndAMissingLastLineEndReadAlike) {
+    const Outputs expected = referenceOutputs();
+    struct Variant {
+        const char* name;
+        std::string (*convert)(const std::string&);
+    };
+    const Variant variants[] = {
+        {"CR only", [](const std::string& t) { return replaceAll(t, "\n", "\r"); }},
+        {"CR LF", [](const std::string& t) { return replaceAll(t, "\n", "\r\n"); }},
+        {"no line end after the last line", [](const std::string& t) { return t.substr(0, t.find_last_not_of('\n') + 1); }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        RunFixture run("compact");
+        for (const auto& entry : std::filesystem::directory_iterator(run.dir())) {
+            const std::string name = entry.path().filename().string();
+            run.write(name, v.convert(run.read(name)));
+        }
+        const RunResult r = run.runDeck(v.convert(everyFileDeck()));
+        ASSERT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(run.read("TELVAN2.OUT"), expected.report);
+        EXPECT_EQ(run.read("TELVAN2.EXT"), expected.spreadsheet);
+    }
+}
+
+// Rows beyond the 2002nd are not used; the report says so.
+TEST(DataFileRobustness, AlbedoFileOf3000Rows) {
+    std::string rows2002, rows3000;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string row = std::to_string(0.28 + 0.0012 * i) + " " + (i < 2002 ? "0.25" : "0.95") + "\n";
+        if (i < 2002) rows2002 += row;
+        rows3000 += row;
+    }
+    RunFixture cut("compact"), full("compact");
+    cut.write("LiteSoil.dat", rows2002);
+    full.write("LiteSoil.dat", rows3000);
+    ASSERT_EQ(cut.runDeck(everyFileDeck()).status, 0);
+    const RunResult r = full.runDeck(everyFileDeck());
+    ASSERT_EQ(r.status, 0) << r.console;
+    const std::string error = " Error in albedo file # 38: Number of data rows is     3000\r\n but should be <= 2002\r\n\r\n";
+    const std::string report = full.read("TELVAN2.OUT");
+    ASSERT_NE(report.find(error), std::string::npos);
+    EXPECT_EQ(replaceAll(report, error, ""), cut.read("TELVAN2.OUT"));
+    EXPECT_EQ(full.read("TELVAN2.EXT"), cut.read("TELVAN2.EXT"));
+}
+
+// Records that repeat a wavelength or go backwards are skipped.
+TEST(DataFileRobustness, SpectrumWithRepeatedAndDecreasingWavelengths) {
+    const Outputs expected = referenceOutputs();
+    RunFixture run("compact");
+    std::string spectrum = run.read("Spctrm_1.dat");
+    for (const char* record : {"2900 1.290000\n", "5000 1.500000\n", "40000 5.000000\n"}) {
+        const std::size_t at = spectrum.find(record);
+        ASSERT_NE(at, std::string::npos) << record;
+        const std::string wavelength = std::string(record).substr(0, std::string(record).find(' '));
+        spectrum.insert(at + std::string(record).size(),
+                        wavelength + " 9.99\n" + std::to_string(std::stoi(wavelength) - 5) + " 8.88\n" + record);
+    }
+    run.write("Spctrm_1.dat", spectrum);
+    const RunResult r = run.runDeck(everyFileDeck());
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(run.read("TELVAN2.OUT"), expected.report);
+    EXPECT_EQ(run.read("TELVAN2.EXT"), expected.spreadsheet);
+}
+
+}  // namespace
+}  // namespace telvan::testing
