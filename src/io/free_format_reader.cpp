@@ -105,7 +105,7 @@ void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::strin
     message += what;
     if (!value.empty() || what.find("value") != std::string_view::npos) {
         message += " \"";
-        message += value;
+        message += shownValue(value);
         message += "\"";
     }
     throw InputOutputFailure(message);

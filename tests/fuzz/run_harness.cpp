@@ -48,6 +48,10 @@ void check(const fs::path& dir, const RunOutcome& r) {
     const bool hasReport = fs::exists(dir / "TELVAN2.OUT");
     const std::string report = hasReport ? readAll(dir / "TELVAN2.OUT") : std::string();
     if (!hasReport) violated("no report", r, report);
+    for (std::size_t i = 0; i + 1 < r.console.size(); ++i) {
+        const auto c = static_cast<unsigned char>(r.console[i]);
+        if (c < 0x20 || c == 0x7F) violated("a control character in the console message", r, report);
+    }
     switch (r.status) {
         case 0:
             if (!r.console.empty()) violated("a normal end wrote on the console", r, report);
@@ -81,6 +85,9 @@ void check(const fs::path& dir, const RunOutcome& r) {
             if (message.find('"') == std::string::npos) violated("the failure names no file", r, report);
             if (message.find("value") != std::string::npos && message.find(", line ") == std::string::npos) {
                 violated("a value is named without its line", r, report);
+            }
+            if (message.find("value \"") != std::string::npos && message.back() != '"') {
+                violated("the value named is cut short", r, report);
             }
             for (const char* name : kOutputs) {
                 if (!fs::exists(dir / name)) continue;

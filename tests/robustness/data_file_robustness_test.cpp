@@ -103,5 +103,30 @@ TEST(DataFileRobustness, SpectrumWithRepeatedAndDecreasingWavelengths) {
     EXPECT_EQ(run.read("TELVAN2.EXT"), expected.spreadsheet);
 }
 
+TEST(DataFileRobustness, NulByte) {
+    // In a header line or after the values of a record, where nothing is
+    // read, it changes nothing.
+    const Outputs expected = referenceOutputs();
+    {
+        RunFixture run("compact");
+        std::string no2 = run.read("Abs_NO2.dat");
+        no2.insert(3, 1, '\0');
+        no2.insert(no2.find('\n', no2.find('\n') + 1), std::string(" \0", 2));
+        run.write("Abs_NO2.dat", no2);
+        const RunResult r = run.runDeck(everyFileDeck());
+        ASSERT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(run.read("TELVAN2.OUT"), expected.report);
+    }
+    // Inside a value, the value is shown whole.
+    RunFixture run("compact");
+    std::vector<std::string> lines = splitLines(run.read("Abs_NO2.dat"));
+    lines[2].insert(4, 1, '\0');
+    run.write("Abs_NO2.dat", joinLines(lines));
+    const RunResult r = run.runDeck(everyFileDeck());
+    expectStoppedWith(run, r,
+                      "\"Abs_NO2.dat\", line 3: cannot be read as a number: value \"" +
+                          replaceAll(lines[2].substr(0, lines[2].find(' ')), std::string(1, '\0'), "\\x00") + "\"");
+}
+
 }  // namespace
 }  // namespace telvan::testing

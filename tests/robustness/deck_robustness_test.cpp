@@ -107,5 +107,23 @@ TEST(DeckRobustness, FormsOfZeroGiveTheSameRun) {
     EXPECT_EQ(run.read("TELVAN2.EXT"), reference.read("TELVAN2.EXT"));
 }
 
+// A text value holding bytes that are not printable (a NUL, a line feed
+// typed as ^J in an editor): the message shows each of them, so that it
+// still names the whole value.
+TEST(DeckRobustness, ValuesWithUnprintableBytesAreShownWhole) {
+    {
+        RunFixture run("compact");
+        const RunResult r = run.runDeck(referenceDeckWith(6, std::string("1.4\0002", 5)));
+        expectStoppedWith(run, r, "\"TELVAN2.INP\", line 7: cannot be read as a number: value \"1.4\\x002\"");
+    }
+    {
+        RunFixture run("compact");
+        const RunResult r = run.runDeck(referenceDeckWith(12, std::string("'S&F\x01RURAL'")));
+        EXPECT_EQ(r.status, 3) << r.console;
+        EXPECT_NE(r.console.find("\"S&F\\x01RURAL\""), std::string::npos) << r.console;
+        EXPECT_NE(run.report().find("\"S&F\\x01RURAL\""), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace telvan::testing
