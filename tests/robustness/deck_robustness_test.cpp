@@ -125,5 +125,20 @@ TEST(DeckRobustness, ValuesWithUnprintableBytesAreShownWhole) {
     }
 }
 
+// Dated cases (massMode 3) whose year or day lie at the ends of the whole
+// numbers: the date formulas take them as they are, the day moved across
+// midnight stays a whole number, and the run ends normally.
+TEST(DeckRobustness, DatesAtTheEndsOfTheWholeNumbers) {
+    std::vector<std::string> lines = referenceDeckLines();
+    lines[28] = "3";
+    lines[29] = "2147483647 6 21 12.5 39.74 -105.18 -7";
+    lines.push_back("-2147483648 6 21 12.5 39.74 -105.18 -7");
+    RunFixture run("compact");
+    const RunResult r = run.runDeck(joinLines(lines));
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console, "");
+    EXPECT_EQ(countOf(run.report(), "Results below are for this specific day"), 2u);
+}
+
 }  // namespace
 }  // namespace telvan::testing
