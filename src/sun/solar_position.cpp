@@ -92,7 +92,9 @@ SolarPosition solarPosition(float hourUT, double latitude, double longitude, flo
 std::int32_t dayOfYear(std::int32_t year, std::int32_t month, std::int32_t day) {
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const double c = month <= 2 ? 30.6 : (leap ? 31.8 : 32.8);
-    return static_cast<std::int32_t>(std::trunc(day + 30.6 * month + 0.5 - c));
+    // Held within the whole numbers for days beyond any calendar.
+    const double days = std::trunc(day + 30.6 * month + 0.5 - c);
+    return static_cast<std::int32_t>(std::clamp(days, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace telvan

@@ -133,11 +133,13 @@ TEST(DeckRobustness, DatesAtTheEndsOfTheWholeNumbers) {
     lines[28] = "3";
     lines[29] = "2147483647 6 21 12.5 39.74 -105.18 -7";
     lines.push_back("-2147483648 6 21 12.5 39.74 -105.18 -7");
+    lines.push_back("2024 6 2147483647 22 39.74 -105.18 -7");   // 29 h universal time: the next day
+    lines.push_back("2024 6 -2147483648 1 39.74 -105.18 7");    // -6 h: the day before
     RunFixture run("compact");
     const RunResult r = run.runDeck(joinLines(lines));
     EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_EQ(r.console, "");
-    EXPECT_EQ(countOf(run.report(), "Results below are for this specific day"), 2u);
+    EXPECT_EQ(countOf(run.report(), "Results below are for this specific day"), 4u);
 }
 
 }  // namespace
