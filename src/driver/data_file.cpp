@@ -14,6 +14,7 @@ void DataFile::open(const std::filesystem::path& directory, const std::string& n
 
 void DataFile::skipHeader() {
     if (reader_->skipHeader() == ReadStatus::EndOfFile) {
+        if (reader_->unclosedQuoteLine() != 0) throw InputOutputFailure(reader_->unclosedQuoteMessage("header line"));
         throw InputOutputFailure("\"" + name_ + "\" has no header line (the file is empty)");
     }
 }

@@ -111,10 +111,19 @@ void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::strin
     throw InputOutputFailure(message);
 }
 
+std::string FreeFormatReader::unclosedQuoteMessage(std::string_view context) const {
+    return "\"" + std::string(file_->name()) + "\", line " + std::to_string(unclosedQuoteLine_) +
+           ": the quoted text that opens here never closes (" + std::string(context) + ")";
+}
+
 std::string_view FreeFormatReader::scanQuoted(char mark) {
     quotedBuffer_.clear();
+    const std::size_t openLine = line_;
     for (;;) {
-        if (line_ >= file_->lineCount()) return {};  // caller sees atEnd()
+        if (line_ >= file_->lineCount()) {
+            unclosedQuoteLine_ = openLine + 1;
+            return {};  // caller sees atEnd()
+        }
         const std::string_view text = file_->line(line_);
         if (column_ >= text.size()) {
             // A line end inside a quoted text contributes no character.
@@ -245,6 +254,7 @@ void FreeFormatReader::assign(std::size_t index, const Destination& d, const Tok
 ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations) {
     separatorPending_ = false;
     lastRecordLine_ = line_ + 1;
+    unclosedQuoteLine_ = 0;
     bool firstToken = true;
     tokenEndLine_ = line_;
     std::size_t repeatLeft = 0;
@@ -346,6 +356,7 @@ ReadStatus FreeFormatReader::read(std::span<const Destination> destinations) {
             line_ = cached.lineAfter;
             column_ = 0;
             lastRecordLine_ = cached.recordLine;
+            unclosedQuoteLine_ = cached.unclosedQuoteLine;
             ++readOrdinal_;
             return cached.status;
         }
@@ -389,7 +400,7 @@ ReadStatus FreeFormatReader::read(std::span<const Destination> destinations) {
     }
     assignedFlags_ = nullptr;
 
-    CachedRead entry{status, cachedValues_.size(), destinations.size(), line_, lastRecordLine_};
+    CachedRead entry{status, cachedValues_.size(), destinations.size(), line_, lastRecordLine_, unclosedQuoteLine_};
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         const Destination& d = destinations[i];
         const Probe& p = storage[i];

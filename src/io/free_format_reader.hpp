@@ -68,6 +68,13 @@ public:
     std::size_t nextLineNumber() const { return line_ + 1; }
     // 1-based number of the line where the last read took its first value.
     std::size_t lastRecordLine() const { return lastRecordLine_; }
+    // When the last read met the end of the file inside a quoted text that
+    // never closes: the 1-based line where that text opened; otherwise 0.
+    std::size_t unclosedQuoteLine() const { return unclosedQuoteLine_; }
+    // The message for a caller that cannot accept such an end of the file:
+    // it names the file and the line where the quoted text opened, then
+    // `context` in parentheses.
+    std::string unclosedQuoteMessage(std::string_view context) const;
     bool atEnd() const { return line_ >= file_->lineCount(); }
 
 private:
@@ -88,6 +95,7 @@ private:
     std::size_t line_ = 0;    // 0-based line of the cursor
     std::size_t column_ = 0;  // column of the cursor within that line
     std::size_t lastRecordLine_ = 0;
+    std::size_t unclosedQuoteLine_ = 0;
     bool separatorPending_ = false;  // a value was read whose separator comma may follow
     std::size_t tokenEndLine_ = 0;
     std::string quotedBuffer_;
@@ -108,6 +116,7 @@ private:
         std::size_t valueBegin, valueCount;
         std::size_t lineAfter;
         std::size_t recordLine;
+        std::size_t unclosedQuoteLine;
     };
     bool cacheEnabled_ = false;
     std::size_t readOrdinal_ = 0;

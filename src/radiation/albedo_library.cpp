@@ -96,6 +96,7 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
         const bool wavelengthRead = !std::isnan(wavelength);
         const bool reflectanceRead = !std::isnan(reflectance);
         if (status == ReadStatus::EndOfFile) {
+            if (reader.unclosedQuoteLine() != 0) throw InputOutputFailure(reader.unclosedQuoteMessage("row " + std::to_string(rowsRead + 1)));
             if (wavelengthRead || reflectanceRead) {
                 throw InputOutputFailure(quoted(material.fileName) + ", line " + std::to_string(reader.lastRecordLine()) +
                                          ": the file ends inside a row of wavelength and reflectance");

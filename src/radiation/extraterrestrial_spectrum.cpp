@@ -9,6 +9,7 @@ namespace telvan {
 namespace {
 
 [[noreturn]] void headerMissing(const FreeFormatReader& spectrum, const char* what) {
+    if (spectrum.unclosedQuoteLine() != 0) throw InputOutputFailure(spectrum.unclosedQuoteMessage(what));
     throw InputOutputFailure("\"" + std::string(spectrum.fileName()) + "\" ends before its " + what + " (line " +
                              std::to_string(spectrum.nextLineNumber()) + ")");
 }

@@ -63,6 +63,33 @@ TEST(DataFileRobustness, LineEndsAndAMissingLastLineEndReadAlike) {
     }
 }
 
+// A quote that never closes runs to the end of the file: the message names
+// the line where it opened.
+TEST(DataFileRobustness, QuotedTextThatNeverCloses) {
+    struct Case {
+        const char* file;
+        std::size_t line;  // 0-based line that loses its closing quote
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Abs_O2.dat", 0, "\"Abs_O2.dat\", line 1: the quoted text that opens here never closes (header line)"},
+        {"Spctrm_1.dat", 0, "\"Spctrm_1.dat\", line 1: the quoted text that opens here never closes (source description)"},
+        {"VMLambda.dat", 0, "\"VMLambda.dat\", line 1: the quoted text that opens here never closes (header line)"},
+        {"VMLambda.dat", 30, "\"VMLambda.dat\", line 31: the quoted text that opens here never closes (record 30)"},
+        {"LiteSoil.dat", 4, "\"LiteSoil.dat\", line 5: the quoted text that opens here never closes (row 5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RunFixture run("compact");
+        std::vector<std::string> lines = splitLines(run.read(c.file));
+        std::string& line = lines[c.line];
+        line = line[0] == '\'' ? line.substr(0, line.size() - 1) : "'" + line;
+        run.write(c.file, joinLines(lines));
+        const RunResult r = run.runDeck(everyFileDeck());
+        expectStoppedWith(run, r, c.message);
+    }
+}
+
 // Rows beyond the 2002nd are not used; the report says so.
 TEST(DataFileRobustness, AlbedoFileOf3000Rows) {
     std::string rows2002, rows3000;

@@ -107,6 +107,33 @@ TEST(DeckRobustness, FormsOfZeroGiveTheSameRun) {
     EXPECT_EQ(run.read("TELVAN2.EXT"), reference.read("TELVAN2.EXT"));
 }
 
+// A quote that never closes runs to the end of the deck (the other texts of
+// this deck are written without quotes): the message names the line where
+// it opened.
+TEST(DeckRobustness, QuotedTextThatNeverCloses) {
+    struct Case {
+        std::size_t line;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, "'AM1.5 reference spectrum, USSA   card 1 without its closing quote",
+         "\"TELVAN2.INP\", line 1: the quoted text that opens here never closes (card 1)"},
+        {12, "'S&F_RURAL   card 8", "\"TELVAN2.INP\", line 13: the quoted text that opens here never closes (card 8)"},
+        {4, "\"USSA'", "\"TELVAN2.INP\", line 5: the quoted text that opens here never closes (card 3a)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> lines = referenceDeckLines();
+        lines[4] = "USSA";
+        lines[12] = "S&F_RURAL";
+        lines[c.line] = c.text;
+        RunFixture run("compact");
+        const RunResult r = run.runDeck(joinLines(lines));
+        expectStoppedWith(run, r, c.message);
+    }
+}
+
 // A text value holding bytes that are not printable (a NUL, a line feed
 // typed as ^J in an editor): the message shows each of them, so that it
 // still names the whole value.
