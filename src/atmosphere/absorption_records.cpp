@@ -1,12 +1,25 @@
 #include "atmosphere/absorption_records.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "driver/run_constants.hpp"
+#include "io/io_failure.hpp"
 
 namespace telvan {
 
 namespace {
+
+// The end of a gas file is the end of its data, unless it falls inside a
+// record: a file cut short (a download that stopped) is an input failure.
+void endOfFile(const FreeFormatReader& reader, std::size_t fieldCount) {
+    if (reader.unclosedQuoteLine() != 0) throw InputOutputFailure(reader.unclosedQuoteMessage("record"));
+    if (reader.endedInsideRecord()) {
+        throw InputOutputFailure("\"" + std::string(reader.fileName()) + "\", line " +
+                                 std::to_string(reader.lastRecordLine()) + ": the file ends inside a record (of " +
+                                 std::to_string(fieldCount) + " values)");
+    }
+}
 
 // Reads records until one of wavelength λ; `list` starts with the record
 // wavelength x.  The end of the file marks it exhausted for the pass, so
@@ -16,6 +29,7 @@ bool findRecord(AbsorptionFile file, float wavelength, WavelengthMatch rule, con
     if (file.reader == nullptr || *file.exhausted) return false;
     for (;;) {
         if (file.reader->read(list) == ReadStatus::EndOfFile) {
+            endOfFile(*file.reader, list.size());
             *file.exhausted = true;
             return false;
         }

@@ -255,6 +255,7 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
     separatorPending_ = false;
     lastRecordLine_ = line_ + 1;
     unclosedQuoteLine_ = 0;
+    endedInsideRecord_ = false;
     bool firstToken = true;
     tokenEndLine_ = line_;
     std::size_t repeatLeft = 0;
@@ -275,6 +276,7 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
         }
         switch (t.kind) {
             case Token::Kind::End:
+                endedInsideRecord_ = !firstToken;
                 return ReadStatus::EndOfFile;
             case Token::Kind::Slash:
                 line_ = t.line + 1;
@@ -303,7 +305,10 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
                     const char mark = lineText[column_];
                     ++column_;
                     repeatBuffer_ = std::string(scanQuoted(mark));
-                    if (line_ >= file_->lineCount()) return ReadStatus::EndOfFile;
+                    if (line_ >= file_->lineCount()) {
+                        endedInsideRecord_ = true;
+                        return ReadStatus::EndOfFile;
+                    }
                     repeatToken = {Token::Kind::Value, true, repeatBuffer_, t.line};
                     repeatNull = false;
                 } else {
@@ -357,6 +362,7 @@ ReadStatus FreeFormatReader::read(std::span<const Destination> destinations) {
             column_ = 0;
             lastRecordLine_ = cached.recordLine;
             unclosedQuoteLine_ = cached.unclosedQuoteLine;
+            endedInsideRecord_ = cached.endedInsideRecord;
             ++readOrdinal_;
             return cached.status;
         }
@@ -400,7 +406,8 @@ ReadStatus FreeFormatReader::read(std::span<const Destination> destinations) {
     }
     assignedFlags_ = nullptr;
 
-    CachedRead entry{status, cachedValues_.size(), destinations.size(), line_, lastRecordLine_, unclosedQuoteLine_};
+    CachedRead entry{status, cachedValues_.size(), destinations.size(), line_, lastRecordLine_, unclosedQuoteLine_,
+                     endedInsideRecord_};
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         const Destination& d = destinations[i];
         const Probe& p = storage[i];

@@ -39,7 +39,16 @@ bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, Spe
     for (;;) {
         std::int32_t tenths = 0;
         float irradiance = 0;
-        if (spectrum.readFields(tenths, irradiance) == ReadStatus::EndOfFile) return false;
+        if (spectrum.readFields(tenths, irradiance) == ReadStatus::EndOfFile) {
+            // The end of the data, unless it falls inside a record: a file cut short.
+            if (spectrum.unclosedQuoteLine() != 0) throw InputOutputFailure(spectrum.unclosedQuoteMessage("record"));
+            if (spectrum.endedInsideRecord()) {
+                throw InputOutputFailure("\"" + std::string(spectrum.fileName()) + "\", line " +
+                                         std::to_string(spectrum.lastRecordLine()) +
+                                         ": the file ends inside a record (of wavelength and irradiance)");
+            }
+            return false;
+        }
         const float lambda = static_cast<float>(static_cast<double>(tenths) / 10.0);
         if (lambda <= pass.threshold) continue;  // below the range, repeated or going backwards
         if (lambda > wavelengthMax) return false;

@@ -90,6 +90,38 @@ TEST(DataFileRobustness, QuotedTextThatNeverCloses) {
     }
 }
 
+// A record cut by the end of the file is a damaged file (a download that
+// stopped early), not the end of the data.
+TEST(DataFileRobustness, FileEndingInsideARecord) {
+    struct Case {
+        const char* file;
+        std::size_t valuesKept;  // of the last record
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Spctrm_1.dat", 1, "the file ends inside a record"},
+        {"Abs_O4.dat", 1, "the file ends inside a record"},
+        {"Abs_NO2.dat", 2, "the file ends inside a record"},
+        {"Abs_O3UV.dat", 3, "the file ends inside a record"},
+        {"Abs_ClNO.dat", 2, "the file ends inside a record"},
+        {"Abs_H2O.dat", 9, "the file ends inside a record"},
+        {"LiteSoil.dat", 1, "the file ends inside a row of wavelength and reflectance"},
+        {"VMLambda.dat", 1, "the file ends before record 421 of the 421 photopic response records"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunFixture run("compact");
+        std::vector<std::string> lines = splitLines(run.read(c.file));
+        std::string& last = lines.back();
+        std::size_t cut = 0;
+        for (std::size_t k = 0; k < c.valuesKept; ++k) cut = last.find(' ', cut + 1);
+        last = last.substr(0, cut);
+        run.write(c.file, joinLines(lines));
+        const RunResult r = run.runDeck(everyFileDeck());
+        expectStoppedWith(run, r, "\"" + std::string(c.file) + "\", line " + std::to_string(lines.size()) + ": " + c.message);
+    }
+}
+
 // Rows beyond the 2002nd are not used; the report says so.
 TEST(DataFileRobustness, AlbedoFileOf3000Rows) {
     std::string rows2002, rows3000;
