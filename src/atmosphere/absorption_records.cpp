@@ -1,5 +1,6 @@
 #include "atmosphere/absorption_records.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,23 @@ void endOfFile(const FreeFormatReader& reader, std::size_t fieldCount) {
     }
 }
 
+std::string nanometres(float wavelength) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, wavelength).ptr;
+    return std::string(text, end);
+}
+
+void checkOrder(const FreeFormatReader& reader, float wavelength, RecordOrder& order) {
+    if (!(wavelength > order.wavelength)) {
+        throw InputOutputFailure("\"" + std::string(reader.fileName()) + "\", line " +
+                                 std::to_string(reader.lastRecordLine()) + ": the wavelength " + nanometres(wavelength) +
+                                 " nm does not follow " + nanometres(order.wavelength) + " nm (line " +
+                                 std::to_string(order.line) + "): the wavelengths of the file must increase");
+    }
+    order.wavelength = wavelength;
+    order.line = reader.lastRecordLine();
+}
+
 // Reads records until one of wavelength λ; `list` starts with the record
 // wavelength x.  The end of the file marks it exhausted for the pass, so
 // that every later wavelength of the pass finds nothing without reading.
@@ -33,6 +51,7 @@ bool findRecord(AbsorptionFile file, float wavelength, WavelengthMatch rule, con
             *file.exhausted = true;
             return false;
         }
+        if (file.order != nullptr) checkOrder(*file.reader, x, *file.order);
         // Both wavelengths are single precision; so is their difference.
         const bool match = rule == WavelengthMatch::Exact ? x == wavelength
                                                           : std::fabs(x - wavelength) <= kWavelengthMatchTolerance;

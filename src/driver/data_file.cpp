@@ -10,6 +10,7 @@ void DataFile::open(const std::filesystem::path& directory, const std::string& n
     reader_ = std::make_unique<FreeFormatReader>(*text_);
     reader_->enableReplayCache();
     exhausted = false;
+    order = RecordOrder{};
 }
 
 void DataFile::skipHeader() {
@@ -22,6 +23,7 @@ void DataFile::skipHeader() {
 void DataFile::rewind() {
     reader_->rewind();
     exhausted = false;
+    order = RecordOrder{};
 }
 
 void DataFile::close() {

@@ -187,5 +187,37 @@ TEST(DataFileRobustness, NulByte) {
                           replaceAll(lines[2].substr(0, lines[2].find(' ')), std::string(1, '\0'), "\\x00") + "\"");
 }
 
+// The search of a gas file only moves forward: a record out of order would
+// make the gas lose its absorption for the rest of the pass, silently.
+TEST(DataFileRobustness, GasFileWhoseWavelengthsGoBackwards) {
+    struct Case {
+        const char* file;
+        std::size_t swapped;  // line (1-based) exchanged with the next one
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Abs_NO2.dat", 4, "\"Abs_NO2.dat\", line 5: the wavelength 281 nm does not follow 281.5 nm (line 4): "
+                           "the wavelengths of the file must increase"},
+        {"Abs_H2O.dat", 3, "\"Abs_H2O.dat\", line 4: the wavelength 501 nm does not follow 502 nm (line 3)"},
+        {"Abs_O2.dat", 2, "\"Abs_O2.dat\", line 3: the wavelength 760 nm does not follow 760.5 nm (line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunFixture run("compact");
+        std::vector<std::string> lines = splitLines(run.read(c.file));
+        std::swap(lines[c.swapped - 1], lines[c.swapped]);
+        run.write(c.file, joinLines(lines));
+        const RunResult r = run.runDeck(everyFileDeck());
+        expectStoppedWith(run, r, c.message);
+    }
+    // A repeated wavelength is out of order too.
+    RunFixture run("compact");
+    std::vector<std::string> lines = splitLines(run.read("Abs_BrO.dat"));
+    lines.insert(lines.begin() + 3, lines[2]);
+    run.write("Abs_BrO.dat", joinLines(lines));
+    const RunResult r = run.runDeck(everyFileDeck());
+    expectStoppedWith(run, r, "\"Abs_BrO.dat\", line 4: the wavelength 297 nm does not follow 297 nm (line 3)");
+}
+
 }  // namespace
 }  // namespace telvan::testing
