@@ -122,6 +122,18 @@ TEST(DataFileRobustness, FileEndingInsideARecord) {
     }
 }
 
+// The reflectance between two rows is interpolated: rows out of order would
+// give it from the wrong pair, silently.
+TEST(DataFileRobustness, ReflectanceRowsOutOfOrder) {
+    RunFixture run("compact");
+    std::vector<std::string> lines = splitLines(run.read("LiteSoil.dat"));
+    std::swap(lines[2], lines[3]);  // 0.7 before 0.5 micrometres
+    run.write("LiteSoil.dat", joinLines(lines));
+    const RunResult r = run.runDeck(everyFileDeck());
+    expectStoppedWith(run, r, "\"LiteSoil.dat\", line 4: the wavelength 0.5 micrometres does not follow 0.7 (line 3): "
+                              "the rows must be in ascending wavelength");
+}
+
 // Rows beyond the 2002nd are not used; the report says so.
 TEST(DataFileRobustness, AlbedoFileOf3000Rows) {
     std::string rows2002, rows3000;
