@@ -3,12 +3,13 @@
 // must pass the checks of run_harness.hpp.
 //
 // Decks that ask for a great deal of work by design are read but not run:
-// a monthly-average day is one spectral pass per time step, so a step of a
+// every case is a spectral pass (a few milliseconds under the sanitizers),
+// a monthly-average day one pass per time step, so that a step of a
 // thousandth of a minute means hundreds of thousands of passes, and a scan
 // step of a thousandth of a nanometre millions of scan records.  Such runs
-// are slow, not faulty; they would only be reported as hangs.  The cards
-// are read here, as the program reads them, to count the spectral passes
-// and the scan records a deck asks for.
+// are slow, not faulty; they would only be reported as hangs (the campaign
+// stops an input after 1 s).  The cards are read here, as the program reads
+// them, to count the spectral passes and the scan records a deck asks for.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,8 @@ using namespace telvan;
 
 namespace {
 
-constexpr double kMaxPasses = 2000;
-constexpr double kMaxScanRecords = 50000;
+constexpr double kMaxPasses = 100;
+constexpr double kMaxScanRecords = 20000;
 
 // The work the deck asks for, in spectral passes and scan records.  A deck
 // that the program stops reading early asks for less than counted here,
