@@ -112,8 +112,14 @@ void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::strin
 }
 
 std::string FreeFormatReader::unclosedQuoteMessage(std::string_view context) const {
-    return "\"" + std::string(file_->name()) + "\", line " + std::to_string(unclosedQuoteLine_) +
-           ": the quoted text that opens here never closes (" + std::string(context) + ")";
+    std::string message = "\"";
+    message += file_->name();
+    message += "\", line ";
+    message += std::to_string(unclosedQuoteLine_);
+    message += ": the quoted text that opens here never closes (";
+    message += context;
+    message += ")";
+    return message;
 }
 
 std::string_view FreeFormatReader::scanQuoted(char mark) {

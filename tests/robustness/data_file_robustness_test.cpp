@@ -118,7 +118,7 @@ TEST(DataFileRobustness, FileEndingInsideARecord) {
         last = last.substr(0, cut);
         run.write(c.file, joinLines(lines));
         const RunResult r = run.runDeck(everyFileDeck());
-        expectStoppedWith(run, r, "\"" + std::string(c.file) + "\", line " + std::to_string(lines.size()) + ": " + c.message);
+        expectStoppedWith(run, r, std::string(1, '"') + c.file + "\", line " + std::to_string(lines.size()) + ": " + c.message);
     }
 }
 

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // The reference deck with scans: it creates all three output files.
 std::string deckWithScans() {
     std::vector<std::string> lines = referenceDeckLines();
-    lines[25] = "1";
+    lines[25] = std::string(1, '1');  // card 14: scans
     lines.insert(lines.begin() + 26, "1 300 3000 10 5");
     return joinLines(lines);
 }
