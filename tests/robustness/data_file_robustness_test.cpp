@@ -1,9 +1,10 @@
 // Damaged data files under the reference deck, run whole on the compact
-// data set: files whose line ends or last line differ from the usual read
-// exactly alike; a NUL byte, a record cut by the end of the file and gas
-// wavelengths that go backwards stop the run with a message naming the
-// file, the line and the value; the spectrum and albedo rules for repeated
-// wavelengths and long files hold.
+// data set.  Files whose line ends or last line differ from the usual read
+// exactly alike.  A NUL byte in a value, a quote that never closes, a record
+// cut by the end of the file, gas wavelengths or reflectance rows out of
+// order stop the run with a message naming the file, the line and the
+// value.  The rules for a spectrum out of order and for a reflectance file
+// of more than 2002 rows hold.
 #include <gtest/gtest.h>
 
 #include <filesystem>
