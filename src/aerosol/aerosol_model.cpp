@@ -131,7 +131,7 @@ std::int32_t aerosolModelIndexOf(std::string_view name) {
     for (std::size_t i = 0; i < kModelNames.size(); ++i) {
         if (sameText(name, kModelNames[i])) return static_cast<std::int32_t>(i);
     }
-    throw DeckRejected("Card 8: the aerosol model \"" + std::string(trimTrailingBlanks(name)) +
+    throw DeckRejected("Card 8: the aerosol model \"" + shownValue(trimTrailingBlanks(name)) +
                        "\" is none of USER, S&F_RURAL, S&F_URBAN, S&F_MARIT, S&F_TROPO, SRA_CONTL,"
                        " SRA_URBAN, SRA_MARIT, B&D_C1, B&D_C (letter case counts)");
 }

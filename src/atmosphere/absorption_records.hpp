@@ -10,7 +10,9 @@
 // rest of the pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
@@ -22,10 +24,19 @@ namespace telvan {
 // (which at these wavelengths is equality), or exact equality (O2).
 enum class WavelengthMatch : std::uint8_t { WithinTolerance, Exact };
 
+// The last record of a file read in the pass.  The wavelengths of a file
+// must increase: the search only moves forward, so a record out of order
+// would silently take the gas's absorption away for the rest of the pass.
+struct RecordOrder {
+    float wavelength = -std::numeric_limits<float>::infinity();
+    std::size_t line = 0;
+};
+
 // One absorption file as the driver holds it.
 struct AbsorptionFile {
     FreeFormatReader* reader = nullptr;  // null: the file is not open in this run
     bool* exhausted = nullptr;           // the pass has reached the file's end; cleared at each rewind
+    RecordOrder* order = nullptr;        // reset at each rewind; null: the order is not checked
 };
 
 // Record values.  `matched` says whether the file gave a record of the

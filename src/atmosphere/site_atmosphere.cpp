@@ -41,7 +41,7 @@ void setUpAtmosphere(const InputDeck& deck, AtmosphereState& atmosphere) {
     if (deck.atmosphereMode == 1) {
         const std::int32_t index = referenceAtmosphereIndex(deck.referenceAtmosphere.view());
         if (index == 0) {
-            throw DeckRejected("Card 3a: reference atmosphere \"" + deck.referenceAtmosphere.str() +
+            throw DeckRejected("Card 3a: reference atmosphere \"" + shownValue(deck.referenceAtmosphere.str()) +
                                "\" is none of USSA, MLS, MLW, SAS, SAW, TRL, STS, STW, AS, AW "
                                "(letter case counts)");
         }

@@ -8,10 +8,13 @@ namespace telvan {
 
 template <typename... Fields>
 void DeckCards::card(std::string_view name, Fields&... fields) {
-    if (deck_.readFields(fields...) == ReadStatus::EndOfFile) {
-        throw InputOutputFailure("\"" + std::string(deck_.fileName()) + "\" ends before card " + std::string(name) +
-                                 " (line " + std::to_string(deck_.nextLineNumber()) + ")");
-    }
+    if (deck_.readFields(fields...) == ReadStatus::EndOfFile) endedBefore(name);
+}
+
+void DeckCards::endedBefore(std::string_view card) const {
+    if (deck_.unclosedQuoteLine() != 0) throw InputOutputFailure(deck_.unclosedQuoteMessage("card " + std::string(card)));
+    throw InputOutputFailure("\"" + std::string(deck_.fileName()) + "\" ends before card " + std::string(card) +
+                             " (line " + std::to_string(deck_.nextLineNumber()) + ")");
 }
 
 void DeckCards::readCard1(InputDeck& d) { card("1", d.comment); }
@@ -111,6 +114,7 @@ void DeckCards::readCard12bc(InputDeck& d) {
     Destination list[32];
     for (std::int32_t i = 0; i < d.outputCount; ++i) list[i] = Destination::of(d.outputCodes[static_cast<std::size_t>(i)]);
     if (deck_.read(std::span<const Destination>(list, static_cast<std::size_t>(d.outputCount))) == ReadStatus::EndOfFile) {
+        if (deck_.unclosedQuoteLine() != 0) throw InputOutputFailure(deck_.unclosedQuoteMessage("card 12c"));
         throw InputOutputFailure("\"" + std::string(deck_.fileName()) + "\" ends before card 12c is complete (line " +
                                  std::to_string(deck_.nextLineNumber()) + ")");
     }

@@ -48,6 +48,8 @@ public:
 private:
     template <typename... Fields>
     void card(std::string_view name, Fields&... fields);
+    // The input failure of a deck that ends before `card` has its values.
+    [[noreturn]] void endedBefore(std::string_view card) const;
 
     FreeFormatReader& deck_;
 };

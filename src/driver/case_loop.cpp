@@ -12,7 +12,7 @@ namespace telvan {
 // files; a file that is not open in this run never matches.
 void Run::connectAbsorptionFiles() {
     auto link = [](DataFile& f) {
-        return f.isOpen() ? AbsorptionFile{&f.reader(), &f.exhausted} : AbsorptionFile{};
+        return f.isOpen() ? AbsorptionFile{&f.reader(), &f.exhausted, &f.order} : AbsorptionFile{};
     };
     AbsorptionFiles& a = absorptionFiles_;
     a.h2o = link(waterFile_);

@@ -9,10 +9,12 @@ void DataFile::open(const std::filesystem::path& directory, const std::string& n
     text_ = std::make_unique<TextFile>(TextFile::load(directory / name, name));
     reader_ = std::make_unique<FreeFormatReader>(*text_);
     exhausted = false;
+    order = RecordOrder{};
 }
 
 void DataFile::skipHeader() {
     if (reader_->skipHeader() == ReadStatus::EndOfFile) {
+        if (reader_->unclosedQuoteLine() != 0) throw InputOutputFailure(reader_->unclosedQuoteMessage("header line"));
         throw InputOutputFailure("\"" + name_ + "\" has no header line (the file is empty)");
     }
 }
@@ -20,6 +22,7 @@ void DataFile::skipHeader() {
 void DataFile::rewind() {
     reader_->rewind();
     exhausted = false;
+    order = RecordOrder{};
 }
 
 void DataFile::close() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "atmosphere/absorption_records.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/text_file.hpp"
 
@@ -28,6 +29,8 @@ public:
 
     // Set by a line reader that reached the end of the file in this pass.
     bool exhausted = false;
+    // The last record a line reader read in this pass.
+    RecordOrder order;
 
 private:
     std::string name_;

@@ -35,10 +35,17 @@ FixedText<W> readFixedWidth(std::FILE* in) {
 
 FileNames namesFromGenericName(const FixedText<24>& genericName) {
     const std::string_view g = upToFirstBlank(genericName.view());
+    // G followed by the suffix, cut to 24 characters.
+    const auto named = [g](std::string_view suffix) {
+        char text[24 + 4];
+        const std::size_t n = g.copy(text, 24);
+        suffix.copy(text + n, 4);
+        return FixedText<24>(std::string_view(text, n + 4));
+    };
     FileNames names;
-    names.inputFileName = std::string(g) + ".INP";
-    names.outputFileName = std::string(g) + ".OUT";
-    names.spreadsheetFileName = std::string(g) + ".EXT";
+    names.inputFileName = named(".INP");
+    names.outputFileName = named(".OUT");
+    names.spreadsheetFileName = named(".EXT");
     return names;
 }
 

@@ -143,16 +143,31 @@ void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::strin
     message += what;
     if (!value.empty() || what.find("value") != std::string_view::npos) {
         message += " \"";
-        message += value;
+        message += shownValue(value);
         message += "\"";
     }
     throw InputOutputFailure(message);
 }
 
+std::string FreeFormatReader::unclosedQuoteMessage(std::string_view context) const {
+    std::string message = "\"";
+    message += file_->name();
+    message += "\", line ";
+    message += std::to_string(unclosedQuoteLine_);
+    message += ": the quoted text that opens here never closes (";
+    message += context;
+    message += ")";
+    return message;
+}
+
 std::string_view FreeFormatReader::scanQuoted(char mark) {
     quotedBuffer_.clear();
+    const std::size_t openLine = line_;
     for (;;) {
-        if (line_ >= file_->lineCount()) return {};  // caller sees atEnd()
+        if (line_ >= file_->lineCount()) {
+            unclosedQuoteLine_ = openLine + 1;
+            return {};  // caller sees atEnd()
+        }
         const std::string_view text = file_->line(line_);
         if (column_ >= text.size()) {
             // A line end inside a quoted text contributes no character.
@@ -283,6 +298,8 @@ void FreeFormatReader::assign(const Destination& d, const Token& token) {
 ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations) {
     separatorPending_ = false;
     lastRecordLine_ = line_ + 1;
+    unclosedQuoteLine_ = 0;
+    endedInsideRecord_ = false;
     bool firstToken = true;
     tokenEndLine_ = line_;
     std::size_t repeatLeft = 0;
@@ -303,6 +320,7 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
         }
         switch (t.kind) {
             case Token::Kind::End:
+                endedInsideRecord_ = !firstToken;
                 return ReadStatus::EndOfFile;
             case Token::Kind::Slash:
                 line_ = t.line + 1;
@@ -331,7 +349,10 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
                     const char mark = lineText[column_];
                     ++column_;
                     repeatBuffer_ = std::string(scanQuoted(mark));
-                    if (line_ >= file_->lineCount()) return ReadStatus::EndOfFile;
+                    if (line_ >= file_->lineCount()) {
+                        endedInsideRecord_ = true;
+                        return ReadStatus::EndOfFile;
+                    }
                     repeatToken = {Token::Kind::Value, true, repeatBuffer_, t.line};
                     repeatNull = false;
                 } else {

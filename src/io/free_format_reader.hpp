@@ -65,6 +65,17 @@ public:
     std::size_t nextLineNumber() const { return line_ + 1; }
     // 1-based number of the line where the last read took its first value.
     std::size_t lastRecordLine() const { return lastRecordLine_; }
+    // The last read met the end of the file after it had begun its record
+    // (a value, a null or a repeat factor had been found): a record cut
+    // short, not the end of the data.
+    bool endedInsideRecord() const { return endedInsideRecord_; }
+    // When the last read met the end of the file inside a quoted text that
+    // never closes: the 1-based line where that text opened; otherwise 0.
+    std::size_t unclosedQuoteLine() const { return unclosedQuoteLine_; }
+    // The message for a caller that cannot accept such an end of the file:
+    // it names the file and the line where the quoted text opened, then
+    // `context` in parentheses.
+    std::string unclosedQuoteMessage(std::string_view context) const;
     bool atEnd() const { return line_ >= file_->lineCount(); }
 
 private:
@@ -85,6 +96,8 @@ private:
     std::size_t line_ = 0;    // 0-based line of the cursor
     std::size_t column_ = 0;  // column of the cursor within that line
     std::size_t lastRecordLine_ = 0;
+    std::size_t unclosedQuoteLine_ = 0;
+    bool endedInsideRecord_ = false;
     bool separatorPending_ = false;  // a value was read whose separator comma may follow
     std::size_t tokenEndLine_ = 0;
     std::string quotedBuffer_;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace telvan {
 
@@ -22,5 +23,26 @@ class DeckRejected : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A value as a message quotes it: printable characters as written, every
+// other byte (a NUL, a control character, a byte above 0x7E) as \xHH, so
+// that the message shows the whole value, on one line, whatever the file
+// held.
+inline std::string shownValue(std::string_view value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(value.size());
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown.push_back(c);
+        } else {
+            shown += "\\x";
+            shown.push_back(kHex[byte >> 4]);
+            shown.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return shown;
+}
 
 }  // namespace telvan

@@ -19,6 +19,7 @@ PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const std::filesys
     FreeFormatReader reader(file);
     const std::string where = "\"" + name + "\", line ";
     if (reader.skipHeader() == ReadStatus::EndOfFile) {
+        if (reader.unclosedQuoteLine() != 0) throw InputOutputFailure(reader.unclosedQuoteMessage("header line"));
         throw InputOutputFailure(where + "1: the file ends before its header line");
     }
     constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
@@ -26,6 +27,7 @@ PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const std::filesys
         float wavelength = kUnset;
         float value = kUnset;
         if (reader.readFields(wavelength, value) == ReadStatus::EndOfFile) {
+            if (reader.unclosedQuoteLine() != 0) throw InputOutputFailure(reader.unclosedQuoteMessage("record " + std::to_string(record)));
             throw InputOutputFailure(where + std::to_string(file.lineCount()) + ": the file ends before record " +
                                      std::to_string(record) + " of the " + std::to_string(kPhotopicRecords) +
                                      " photopic response records");

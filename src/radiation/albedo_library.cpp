@@ -1,6 +1,7 @@
 #include "radiation/albedo_library.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -66,6 +67,12 @@ constexpr float kInfraredFrom = 1.702f;
 
 std::string quoted(std::string_view fileName) { return "\"" + std::string(fileName) + "\""; }
 
+std::string micrometres(float wavelength) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, wavelength).ptr;
+    return std::string(text, end);
+}
+
 }  // namespace
 
 AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card) {
@@ -88,6 +95,8 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
     const TextFile file = TextFile::load(directory / std::string(material.fileName), std::string(material.fileName));
     FreeFormatReader reader(file);
     std::int32_t rowsRead = 0;
+    float previousWavelength = -std::numeric_limits<float>::infinity();
+    std::size_t previousLine = 0;
     constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
     for (;;) {
         float wavelength = kUnset;
@@ -96,6 +105,9 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
         const bool wavelengthRead = !std::isnan(wavelength);
         const bool reflectanceRead = !std::isnan(reflectance);
         if (status == ReadStatus::EndOfFile) {
+            if (reader.unclosedQuoteLine() != 0) {
+                throw InputOutputFailure(reader.unclosedQuoteMessage("row " + std::to_string(rowsRead + 1)));
+            }
             if (wavelengthRead || reflectanceRead) {
                 throw InputOutputFailure(quoted(material.fileName) + ", line " + std::to_string(reader.lastRecordLine()) +
                                          ": the file ends inside a row of wavelength and reflectance");
@@ -106,6 +118,15 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
             throw InputOutputFailure(quoted(material.fileName) + ", line " + std::to_string(reader.lastRecordLine()) +
                                      ": a row must hold two numbers, the wavelength (micrometres) and the reflectance");
         }
+        // The interpolation of the rows needs them in ascending wavelength.
+        if (wavelength < previousWavelength) {
+            throw InputOutputFailure(quoted(material.fileName) + ", line " + std::to_string(reader.lastRecordLine()) +
+                                     ": the wavelength " + micrometres(wavelength) + " micrometres does not follow " +
+                                     micrometres(previousWavelength) + " (line " + std::to_string(previousLine) +
+                                     "): the rows must be in ascending wavelength");
+        }
+        previousWavelength = wavelength;
+        previousLine = reader.lastRecordLine();
         if (rowsRead < kMaxAlbedoRows) {
             table.wavelengths[static_cast<std::size_t>(rowsRead)] = wavelength;
             table.reflectances[static_cast<std::size_t>(rowsRead)] = reflectance;

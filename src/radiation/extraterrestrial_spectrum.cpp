@@ -9,6 +9,7 @@ namespace telvan {
 namespace {
 
 [[noreturn]] void headerMissing(const FreeFormatReader& spectrum, const char* what) {
+    if (spectrum.unclosedQuoteLine() != 0) throw InputOutputFailure(spectrum.unclosedQuoteMessage(what));
     throw InputOutputFailure("\"" + std::string(spectrum.fileName()) + "\" ends before its " + what + " (line " +
                              std::to_string(spectrum.nextLineNumber()) + ")");
 }
@@ -43,7 +44,16 @@ bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, Spe
     for (;;) {
         std::int32_t tenths = 0;
         float irradiance = 0;
-        if (spectrum.readFields(tenths, irradiance) == ReadStatus::EndOfFile) return false;
+        if (spectrum.readFields(tenths, irradiance) == ReadStatus::EndOfFile) {
+            // The end of the data, unless it falls inside a record: a file cut short.
+            if (spectrum.unclosedQuoteLine() != 0) throw InputOutputFailure(spectrum.unclosedQuoteMessage("record"));
+            if (spectrum.endedInsideRecord()) {
+                throw InputOutputFailure("\"" + std::string(spectrum.fileName()) + "\", line " +
+                                         std::to_string(spectrum.lastRecordLine()) +
+                                         ": the file ends inside a record (of wavelength and irradiance)");
+            }
+            return false;
+        }
         const float lambda = static_cast<float>(static_cast<double>(tenths) / 10.0);
         if (lambda <= pass.threshold) continue;  // below the range, repeated or going backwards
         if (lambda > wavelengthMax) return false;

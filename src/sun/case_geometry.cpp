@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "driver/run_constants.hpp"
@@ -46,14 +48,15 @@ GeometryRejection sunPositionOfCase(InputDeck& deck, const AtmosphereState& atmo
                 r.month = deck.month;
                 return r;
             }
-            // Universal time; one crossing of midnight moves the day.
+            // Universal time; one crossing of midnight moves the day (a day
+            // already at the end of the whole numbers stays there).
             float hourUT = static_cast<float>(static_cast<double>(deck.hour) - deck.timeZone);
             if (hourUT > 24) {
                 hourUT = static_cast<float>(hourUT - 24.0);
-                deck.day += 1;
+                if (deck.day < std::numeric_limits<std::int32_t>::max()) deck.day += 1;
             } else if (hourUT < 0) {
                 hourUT = static_cast<float>(hourUT + 24.0);
-                deck.day -= 1;
+                if (deck.day > std::numeric_limits<std::int32_t>::min()) deck.day -= 1;
             }
             const SolarPosition p = solarPosition(hourUT, deck.latitude, deck.longitude, atmosphere.pressure,
                                                   atmosphere.groundTemperature, deck.year, deck.month, deck.day);

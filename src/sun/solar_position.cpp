@@ -16,9 +16,10 @@ constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kParallax = static_cast<double>(6371.01f) / static_cast<double>(149597888.0f);
 
 // Julian day number of a Gregorian date at noon, every division truncating
-// toward zero (Fliegel and Van Flandern 1968).
-std::int32_t julianDayNumber(std::int32_t year, std::int32_t month, std::int32_t day) {
-    const std::int32_t j = (month - 14) / 12;
+// toward zero (Fliegel and Van Flandern 1968).  Worked in 64 bits, so that
+// every year and day a deck can give has its number.
+std::int64_t julianDayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
+    const std::int64_t j = (month - 14) / 12;
     return 1461 * (year + 4800 + j) / 4 + 367 * (month - 2 - 12 * j) / 12 - 3 * ((year + 4900 + j) / 100) / 4 + day -
            32075;
 }
@@ -28,7 +29,7 @@ std::int32_t julianDayNumber(std::int32_t year, std::int32_t month, std::int32_t
 SolarPosition solarPosition(float hourUT, double latitude, double longitude, float pressure, float temperature,
                             std::int32_t year, std::int32_t month, std::int32_t day) {
     SolarPosition s;
-    s.julianDay = julianDayNumber(year, month, day) - 0.5 + hourUT / 24.0;
+    s.julianDay = static_cast<double>(julianDayNumber(year, month, day)) - 0.5 + hourUT / 24.0;
     const double n = s.julianDay - 2451545;  // days from 2000 January 1.5
 
     // Ecliptic coordinates (rad); Ω is the longitude of the Moon's ascending node.
@@ -91,7 +92,9 @@ SolarPosition solarPosition(float hourUT, double latitude, double longitude, flo
 std::int32_t dayOfYear(std::int32_t year, std::int32_t month, std::int32_t day) {
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const double c = month <= 2 ? 30.6 : (leap ? 31.8 : 32.8);
-    return static_cast<std::int32_t>(std::trunc(day + 30.6 * month + 0.5 - c));
+    // Held within the whole numbers for days beyond any calendar.
+    const double days = std::trunc(day + 30.6 * month + 0.5 - c);
+    return static_cast<std::int32_t>(std::clamp(days, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace telvan
