@@ -103,13 +103,18 @@ TEST(DiffuseIrradiance, ForwardFractionOfAsymmetry07WithTheSunOverhead) {
     EXPECT_NEAR(s.point.diffuseAerosol / (S * 0.60653067f * (1 - 0.58f)), 0.92289436, 1e-7);
 }
 
-TEST(DiffuseIrradiance, NoAerosol) {
-    Step s = baseStep();
+// A sky without aerosol: no turbidity, no aerosol depth, a clear aerosol path.
+void removeAerosol(Step& s) {
     s.aerosol.beta = 0;
     s.point.tauAerosol = 0;
     s.point.tauAerosolScattering = 0;
     s.point.tAerosolScattering = 1;
     s.point.singleScatteringAlbedo = 1;
+}
+
+TEST(DiffuseIrradiance, NoAerosol) {
+    Step s = baseStep();
+    removeAerosol(s);
     run(s);
     // The atmospheric reflectance is the Rayleigh share alone.
     EXPECT_EQ(s.point.diffuseAerosol, 0.0);
@@ -135,11 +140,7 @@ TEST(DiffuseIrradiance, UpwardOzoneAbsorptionInTheUltraviolet) {
     // Without aerosol ρs = ρR ∝ TOu; TOu(300 nm) =
     // exp(-(23.088 × 0.31 + 4.8344) × 1e5 × 0.08^5.8) = 0.59395207.
     Step s = baseStep();
-    s.aerosol.beta = 0;
-    s.point.tauAerosol = 0;
-    s.point.tauAerosolScattering = 0;
-    s.point.tAerosolScattering = 1;
-    s.point.singleScatteringAlbedo = 1;
+    removeAerosol(s);
     s.ozonePollution = 0.01f;
     struct Case {
         float nm;
