@@ -153,6 +153,7 @@ void computeSunPathGasTransmittances(const GasOpticalDepths& d, const SunGeometr
     std::vector<GasSunTerm> terms;
     const GasSunPath path = compileSunPath(d, terms);
     computeSunPathGasTransmittances(path, terms.data(), gasMasses(sun), point);
+    computeSunPathGasDepths(sun.massRayleigh, point);
 }
 
 void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
@@ -271,8 +272,11 @@ void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* t
         }
     }
 
-    point.tauMixedGas = productDepth(point.tMixedGas, masses.rayleigh);
-    point.tauTraceGas = productDepth(point.tTraceGas, masses.rayleigh);
+}
+
+void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point) {
+    point.tauMixedGas = productDepth(point.tMixedGas, massRayleigh);
+    point.tauTraceGas = productDepth(point.tTraceGas, massRayleigh);
 }
 
 }  // namespace telvan

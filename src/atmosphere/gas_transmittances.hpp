@@ -120,8 +120,12 @@ struct GasMasses {
     float rayleigh = 0;
 };
 GasMasses gasMasses(const SunGeometry& sun);
-// `terms`: the array the path was compiled into.
+// `terms`: the array the path was compiled into.  Sets tMixedGas,
+// tTraceGas, tOzone and tauOzone; the depths of the products, which only
+// the printed lines show, are left to computeSunPathGasDepths.
 void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
                                      SpectralPoint& point);
+// tauMixedGas and tauTraceGas (per unit Rayleigh mass) of the products.
+void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point);
 
 }  // namespace telvan

@@ -164,7 +164,12 @@ void Run::computeWavelength(const PassPoint& pp) {
     computeDirectBeam(sun_.cosZenith, p);
     const ZonalGround ground{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_};
     computeDiffuseIrradiance(pp.diffuse, sun_, diffuseCoefficients_, albedoSun_, aerosol_.beta, ground, p);
-    computePhotonFluxes(p);
+    // The photon fluxes and the optical depths of the gas products enter
+    // no sum: only a printed line shows them.
+    if (pp.printed) {
+        computeSunPathGasDepths(gasMasses_.rayleigh, p);
+        computePhotonFluxes(p);
+    }
     computeCircumsolar(radiometer_, pp.circumsolarSum, sun_, p);
     AlbedoValues local{};
     if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) local = spectralAlbedo(pp.localAlbedo, albedoSun_);
