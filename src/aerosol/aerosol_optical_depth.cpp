@@ -89,23 +89,31 @@ AerosolDepths aerosolOpticalDepths(const AerosolState& aerosol, float wavelength
     return d;
 }
 
+AerosolTransmittances aerosolTransmittances(const AerosolDepths& d, float massAerosol) {
+    AerosolTransmittances t;
+    if (!d.present) return t;
+    const double mass = massAerosol;
+    t.scattering = static_cast<float>(std::exp(-static_cast<double>(d.scattering) * mass));
+    t.total = static_cast<float>(std::exp(-static_cast<double>(d.total) * mass));
+    t.absorption = aerosolAbsorption(d, t, massAerosol);
+    return t;
+}
+
+float aerosolAbsorption(const AerosolDepths& d, const AerosolTransmittances& t, float massAerosol) {
+    // A very long slant path underflows both single-precision
+    // transmittances; their ratio is then the absorption along that path.
+    return t.scattering > 0.0f
+               ? static_cast<float>(static_cast<double>(t.total) / t.scattering)
+               : static_cast<float>(std::exp(-(static_cast<double>(d.total) - d.scattering) * static_cast<double>(massAerosol)));
+}
+
 void computeAerosolTransmittances(const AerosolDepths& d, float massAerosol, SpectralPoint& point) {
     point.tauAerosol = d.total;
     point.tauAerosolScattering = d.scattering;
-    point.tAerosol = 1.0f;
-    point.tAerosolScattering = 1.0f;
-    point.tAerosolAbsorption = 1.0f;
-    if (!d.present) return;
-    const double mass = massAerosol;
-    const float tau = d.total;
-    point.tAerosolScattering = static_cast<float>(std::exp(-static_cast<double>(point.tauAerosolScattering) * mass));
-    point.tAerosol = static_cast<float>(std::exp(-static_cast<double>(tau) * mass));
-    // A very long slant path underflows both single-precision
-    // transmittances; their ratio is then the absorption along that path.
-    point.tAerosolAbsorption =
-        point.tAerosolScattering > 0.0f
-            ? static_cast<float>(static_cast<double>(point.tAerosol) / point.tAerosolScattering)
-            : static_cast<float>(std::exp(-(static_cast<double>(tau) - point.tauAerosolScattering) * mass));
+    const AerosolTransmittances t = aerosolTransmittances(d, massAerosol);
+    point.tAerosolScattering = t.scattering;
+    point.tAerosol = t.total;
+    point.tAerosolAbsorption = t.absorption;
 }
 
 void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point) {

@@ -25,6 +25,15 @@ AerosolDepths aerosolOpticalDepths(const AerosolState& aerosol, float wavelength
 // Sets tauAerosol, tauAerosolScattering and the three transmittances of
 // the sun's path for the aerosol mass of the case.
 void computeAerosolTransmittances(const AerosolDepths& depths, float massAerosol, SpectralPoint& point);
+// The three transmittances alone (1 without aerosol).
+struct AerosolTransmittances {
+    float scattering = 1;
+    float total = 1;
+    float absorption = 1;
+};
+AerosolTransmittances aerosolTransmittances(const AerosolDepths& depths, float massAerosol);
+// The absorption transmittance from the scattering and total ones.
+float aerosolAbsorption(const AerosolDepths& depths, const AerosolTransmittances& transmittances, float massAerosol);
 
 void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point);
 

@@ -228,55 +228,73 @@ GasMasses gasMasses(const SunGeometry& sun) {
     return m;
 }
 
+double gasSunArgument(const GasSunTerm& t, const GasMasses& masses) {
+    return -t.depth * masses.mass[static_cast<std::size_t>(t.mass)];
+}
+
+double gasSunFactor(const GasSunTerm& t, const GasMasses& masses) {
+    if (!t.single) return std::exp(gasSunArgument(t, masses));
+    float f = static_cast<float>(std::exp(gasSunArgument(t, masses)));
+    if (t.layer) {
+        const float tp = static_cast<float>(std::exp(-static_cast<double>(t.layerDepth) * masses.pollution));
+        f = static_cast<float>(std::min(1.0, static_cast<double>(f) * tp));
+    }
+    return f;
+}
+
+SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
+    SunPathOzone o;
+    const double mp = masses.pollution;
+    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+        o.tauOzone = path.ozone;
+        const double x = masses.ozone * path.ozone;
+        o.tOzone = x <= kOzoneOpaqueDepth ? std::exp(-x) : 0.0;
+        if (path.ozoneLayer) {
+            const double xp = mp * path.ozoneLayerDepth;
+            const double tp = xp > kOzoneOpaqueDepth ? 0.0 : std::exp(-xp);
+            o.tOzone = std::min(1.0, o.tOzone * tp);
+            o.tauOzone = std::max(0.0, o.tauOzone + path.ozoneLayerDepth);
+        }
+    } else if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
+        o.tOzone = std::exp(-path.ozone * masses.ozone);
+        if (path.ozoneLayer) {
+            o.tOzone = std::min(1.0, std::exp(-path.ozoneLayerDepth * mp) * o.tOzone);
+            o.tauOzone = std::max(0.0, o.tauOzone + path.ozoneLayerDepth);
+        }
+    }
+    return o;
+}
+
 void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
                                      SpectralPoint& point) {
     double products[2] = {1, 1};  // mixed, trace
     const GasSunTerm* own = terms + path.firstTerm;
-    for (std::uint8_t i = 0; i < path.termCount; ++i) {
-        const GasSunTerm& t = own[i];
-        const double mass = masses.mass[static_cast<std::size_t>(t.mass)];
-        double factor;
-        if (t.single) {
-            float f = static_cast<float>(std::exp(-t.depth * mass));
-            if (t.layer) {
-                const float tp = static_cast<float>(std::exp(-static_cast<double>(t.layerDepth) * masses.pollution));
-                f = static_cast<float>(std::min(1.0, static_cast<double>(f) * tp));
-            }
-            factor = f;
-        } else {
-            factor = std::exp(-t.depth * mass);
-        }
-        products[i < path.mixedCount ? 0 : 1] *= factor;
-    }
+    for (std::uint8_t i = 0; i < path.termCount; ++i) products[i < path.mixedCount ? 0 : 1] *= gasSunFactor(own[i], masses);
     point.tMixedGas = products[0];
     point.tTraceGas = products[1];
-
-    point.tOzone = 1;
-    point.tauOzone = 0;
-    const double mp = masses.pollution;
-    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
-        point.tauOzone = path.ozone;
-        const double x = masses.ozone * path.ozone;
-        point.tOzone = x <= kOzoneOpaqueDepth ? std::exp(-x) : 0.0;
-        if (path.ozoneLayer) {
-            const double xp = mp * path.ozoneLayerDepth;
-            const double tp = xp > kOzoneOpaqueDepth ? 0.0 : std::exp(-xp);
-            point.tOzone = std::min(1.0, point.tOzone * tp);
-            point.tauOzone = std::max(0.0, point.tauOzone + path.ozoneLayerDepth);
-        }
-    } else if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
-        point.tOzone = std::exp(-path.ozone * masses.ozone);
-        if (path.ozoneLayer) {
-            point.tOzone = std::min(1.0, std::exp(-path.ozoneLayerDepth * mp) * point.tOzone);
-            point.tauOzone = std::max(0.0, point.tauOzone + path.ozoneLayerDepth);
-        }
-    }
-
+    const SunPathOzone ozone = sunPathOzone(path, masses);
+    point.tOzone = ozone.tOzone;
+    point.tauOzone = ozone.tauOzone;
 }
 
 void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point) {
     point.tauMixedGas = productDepth(point.tMixedGas, massRayleigh);
     point.tauTraceGas = productDepth(point.tTraceGas, massRayleigh);
+}
+
+GasTermKinds sortGasTerms(std::span<const GasSunTerm> terms) {
+    GasTermKinds k;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const auto at = static_cast<std::uint32_t>(i);
+        if (!terms[i].single) {
+            k.doubleTerms.push_back(at);
+        } else if (terms[i].layer) {
+            k.layerTerms.push_back(at);
+        } else {
+            k.singleTerms.push_back(at);
+        }
+    }
+    return k;
 }
 
 }  // namespace telvan

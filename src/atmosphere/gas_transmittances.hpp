@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 #include <limits>
 
@@ -127,5 +128,26 @@ void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* t
                                      SpectralPoint& point);
 // tauMixedGas and tauTraceGas (per unit Rayleigh mass) of the products.
 void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point);
+
+// The pieces of computeSunPathGasTransmittances.  The transmittance of one
+// term (single-precision gases rounded, with their pollution layer), and the
+// exponent of the gas itself, -κu m:
+double gasSunFactor(const GasSunTerm& term, const GasMasses& masses);
+double gasSunArgument(const GasSunTerm& term, const GasMasses& masses);
+// Ozone along the sun's path, with its pollution layer.
+struct SunPathOzone {
+    double tOzone = 1;
+    double tauOzone = 0;
+};
+SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses);
+
+// The terms of a whole pass by kind, so that a case evaluates the factors
+// of one kind in one loop without a decision per term.
+struct GasTermKinds {
+    std::vector<std::uint32_t> doubleTerms;
+    std::vector<std::uint32_t> singleTerms;  // single precision, no pollution layer
+    std::vector<std::uint32_t> layerTerms;   // single precision with a pollution layer
+};
+GasTermKinds sortGasTerms(std::span<const GasSunTerm> terms);
 
 }  // namespace telvan

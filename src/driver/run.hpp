@@ -16,6 +16,7 @@
 #include "driver/data_file.hpp"
 #include "driver/file_names.hpp"
 #include "driver/pass_plan.hpp"
+#include "driver/sun_path_values.hpp"
 #include "driver/run_driver.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
@@ -70,7 +71,10 @@ private:
     void spectralPass();
     void readPassFromFiles();
     PassPoint planWavelength(float fileIrradiance);
-    void computeWavelength(const PassPoint& planned);
+    void prepareSunPathArrays();
+    void computeSunPathValues();
+    void computeWavelengths();
+    void computeWavelength(const PassPoint& planned, const SunPathValues& sunPath);
     void writeWavelength();
     void afterPass();
 
@@ -112,6 +116,7 @@ private:
     GasMasses gasMasses_;
     AlbedoSunFactors albedoSun_;
     PassPlan plan_;
+    SunPathArrays sunPath_;
     AbsorptionFiles absorptionFiles_;
     AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;

@@ -3,6 +3,7 @@
 // The first pass reads the spectrum and absorption files and keeps, per
 // wavelength, what does not depend on the sun (the pass plan); later passes
 // evaluate the sun-dependent part only.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "atmosphere/rayleigh_transmittance.hpp"
 #include "atmosphere/water_vapour_transmittance.hpp"
 #include "driver/run.hpp"
+#include "driver/single_precision_exponentials.hpp"
 #include "io/io_failure.hpp"
 #include "output/broadband.hpp"
 #include "output/integration_weights.hpp"
@@ -57,8 +59,8 @@ void Run::spectralPass() {
     }
     for (const PassPoint& planned : plan_.points) {
         spectrum_.passWavelengths[static_cast<std::size_t>(spectrum_.wavelengthCount++)] = planned.wavelength;
-        computeWavelength(planned);
     }
+    computeWavelengths();
 }
 
 // The first pass: the files are read in step with the spectrum, as the
@@ -72,12 +74,112 @@ void Run::readPassFromFiles() {
     plan_.spectrumSource = spectrum_.spectrumSource;
     plan_.referenceSolarConstant = spectrum_.referenceSolarConstant;
     float fileIrradiance = 0;
-    while (nextSpectrumWavelength(spectrumFile_.reader(), deck_.wavelengthMax, spectrum_, point_, &fileIrradiance)) {
-        readAbsorptionRecords(absorptionFiles_, point_.wavelength, atmosphere_, gases_, absorptionRecords_);
-        plan_.points.push_back(planWavelength(fileIrradiance));
-        computeWavelength(plan_.points.back());
+    try {
+        while (nextSpectrumWavelength(spectrumFile_.reader(), deck_.wavelengthMax, spectrum_, point_, &fileIrradiance)) {
+            readAbsorptionRecords(absorptionFiles_, point_.wavelength, atmosphere_, gases_, absorptionRecords_);
+            plan_.points.push_back(planWavelength(fileIrradiance));
+        }
+    } catch (...) {
+        // The wavelengths read before the failure are computed and written
+        // before the run stops, as a pass that had reached the failure would have.
+        prepareSunPathArrays();
+        computeWavelengths();
+        throw;
     }
     plan_.complete = true;
+    prepareSunPathArrays();
+    computeWavelengths();
+}
+
+// Sizes the arrays of the sun-dependent sweeps and sorts the plan's gas
+// terms; once per run (and for the part of a first pass a failure cut short).
+void Run::prepareSunPathArrays() {
+    const std::size_t n = plan_.points.size();
+    sunPath_.values.assign(n, SunPathValues{});
+    sunPath_.gasFactors.assign(plan_.gasTerms.size(), 1.0);
+    sunPath_.gasSlot.assign(plan_.gasTerms.size(), 0);
+    sunPath_.gasProducts.assign(2 * n, 1.0);
+    sunPath_.waterPoint.assign(plan_.water.size(), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PassPoint& pp = plan_.points[i];
+        for (std::uint32_t k = 0; k < pp.gas.termCount; ++k) {
+            sunPath_.gasSlot[pp.gas.firstTerm + k] = static_cast<std::uint32_t>(2 * i + (k < pp.gas.mixedCount ? 0 : 1));
+        }
+        if (pp.water >= 0) sunPath_.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
+    }
+    sunPath_.gasKinds = sortGasTerms(plan_.gasTerms);
+    const std::size_t scratch = std::max(n, sunPath_.gasKinds.singleTerms.size());
+    sunPath_.arguments.assign(scratch, 0.0);
+    sunPath_.singles.assign(scratch, 0.0f);
+    sunPath_.doubt.assign(scratch, 0);
+}
+
+// The exponentials and powers of the case, kind by kind over the pass.
+void Run::computeSunPathValues() {
+    const std::size_t n = plan_.points.size();
+    const PassPoint* pp = plan_.points.data();
+    SunPathValues* v = sunPath_.values.data();
+    double* x = sunPath_.arguments.data();
+    float* single = sunPath_.singles.data();
+    std::uint8_t* doubt = sunPath_.doubt.data();
+
+    const double massRayleigh = sun_.massRayleigh;
+    for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * pp[i].tauRayleigh;
+    singlePrecisionExponentials(x, single, doubt, n);
+    for (std::size_t i = 0; i < n; ++i) v[i].tRayleigh = single[i];
+
+    // Gases: every term's factor, then the products in the order of the terms.
+    const GasSunTerm* terms = plan_.gasTerms.data();
+    double* factors = sunPath_.gasFactors.data();
+    const std::vector<std::uint32_t>& singleTerms = sunPath_.gasKinds.singleTerms;
+    for (std::size_t j = 0; j < singleTerms.size(); ++j) x[j] = gasSunArgument(terms[singleTerms[j]], gasMasses_);
+    singlePrecisionExponentials(x, single, doubt, singleTerms.size());
+    for (std::size_t j = 0; j < singleTerms.size(); ++j) factors[singleTerms[j]] = single[j];
+    for (const std::uint32_t k : sunPath_.gasKinds.doubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
+    for (const std::uint32_t k : sunPath_.gasKinds.layerTerms) factors[k] = gasSunFactor(terms[k], gasMasses_);
+    double* products = sunPath_.gasProducts.data();
+    const std::uint32_t* slot = sunPath_.gasSlot.data();
+    for (std::size_t k = 0; k < 2 * n; ++k) products[k] = 1.0;
+    for (std::size_t k = 0; k < plan_.gasTerms.size(); ++k) products[slot[k]] *= factors[k];
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i].tMixedGas = products[2 * i];
+        v[i].tTraceGas = products[2 * i + 1];
+        v[i].ozone = sunPathOzone(pp[i].gas, gasMasses_);
+    }
+
+    // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0).
+    for (std::size_t j = 0; j < plan_.water.size(); ++j) {
+        const PlannedWater& w = plan_.water[j];
+        v[sunPath_.waterPoint[j]].water = waterVapourTransmittance(w.invariants, w.record, atmosphere_.precipitableWater,
+                                                                    sun_.massWater, waterPowers_.sunPath);
+    }
+
+    // Aerosol: the scattering and total transmittances (1 without aerosol),
+    // then the absorption from their ratio.
+    const double massAerosol = sun_.massAerosol;
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = pp[i].aerosol.present ? -static_cast<double>(pp[i].aerosol.scattering) * massAerosol : 0.0;
+    }
+    singlePrecisionExponentials(x, single, doubt, n);
+    for (std::size_t i = 0; i < n; ++i) v[i].aerosol.scattering = single[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = pp[i].aerosol.present ? -static_cast<double>(pp[i].aerosol.total) * massAerosol : 0.0;
+    }
+    singlePrecisionExponentials(x, single, doubt, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i].aerosol.total = single[i];
+        v[i].aerosol.absorption = pp[i].aerosol.present ? aerosolAbsorption(pp[i].aerosol, v[i].aerosol, sun_.massAerosol) : 1.0f;
+    }
+
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i].diffuse = diffuseSunTerms(pp[i].diffuse, diffuseCoefficients_, sun_.cosZenith, pp[i].tauRayleigh,
+                                       v[i].tRayleigh, pp[i].aerosol.scattering);
+    }
+}
+
+void Run::computeWavelengths() {
+    computeSunPathValues();
+    for (std::size_t i = 0; i < plan_.points.size(); ++i) computeWavelength(plan_.points[i], sunPath_.values[i]);
 }
 
 PassPoint Run::planWavelength(float fileIrradiance) {
@@ -143,27 +245,33 @@ PassPoint Run::planWavelength(float fileIrradiance) {
 // Rayleigh scattering and the gases, the aerosol, the direct beam, the
 // diffuse and global irradiance, the circumsolar split, the tilted plane,
 // the values kept for the scans and the sums.
-void Run::computeWavelength(const PassPoint& pp) {
+void Run::computeWavelength(const PassPoint& pp, const SunPathValues& sv) {
     SpectralPoint& p = point_;
     p.wavelength = pp.wavelength;
     p.wavelengthMicron = pp.wavelengthMicron;
     p.extraterrestrial = scaledIrradiance(pp.fileIrradiance, spectrum_);
 
     p.tauRayleigh = pp.tauRayleigh;
-    p.tRayleigh = static_cast<float>(std::exp(-static_cast<double>(sun_.massRayleigh) * p.tauRayleigh));
-    static const PlannedWater kNoWater{};
-    const PlannedWater& w = pp.water >= 0 ? plan_.water[static_cast<std::size_t>(pp.water)] : kNoWater;
-    computeWaterVapourTransmittance(pp.water >= 0 ? &w.invariants : nullptr, w.record, atmosphere_, sun_.massWater,
-                                    waterPowers_.sunPath, p);
+    p.tRayleigh = sv.tRayleigh;
+    p.tWater = sv.water.sun;
+    p.tWaterDiffuse = sv.water.diffuse;
+    p.tauWater = sv.water.depth;
     p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
     p.tTraceGasDiffuse = pp.gasDiffuse.trace;
-    computeSunPathGasTransmittances(pp.gas, plan_.gasTerms.data(), gasMasses_, p);
+    p.tMixedGas = sv.tMixedGas;
+    p.tTraceGas = sv.tTraceGas;
+    p.tOzone = sv.ozone.tOzone;
+    p.tauOzone = sv.ozone.tauOzone;
 
     p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
-    computeAerosolTransmittances(pp.aerosol, sun_.massAerosol, p);
+    p.tauAerosol = pp.aerosol.total;
+    p.tauAerosolScattering = pp.aerosol.scattering;
+    p.tAerosolScattering = sv.aerosol.scattering;
+    p.tAerosol = sv.aerosol.total;
+    p.tAerosolAbsorption = sv.aerosol.absorption;
     computeDirectBeam(sun_.cosZenith, p);
     const ZonalGround ground{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_};
-    computeDiffuseIrradiance(pp.diffuse, sun_, diffuseCoefficients_, albedoSun_, aerosol_.beta, ground, p);
+    computeDiffuseIrradiance(pp.diffuse, sv.diffuse, sun_, albedoSun_, aerosol_.beta, ground, p);
     // The photon fluxes and the optical depths of the gas products enter
     // no sum: only a printed line shows them.
     if (pp.printed) {

@@ -94,43 +94,58 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
     return v;
 }
 
-void computeDiffuseIrradiance(const DiffuseInvariants& v, const SunGeometry& sun, const DiffuseCoefficients& k,
-                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
-                              SpectralPoint& p) {
-    const double mu = sun.cosZenith;
+DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
+                                float tauRayleigh, float tRayleigh, float tauAerosolScattering) {
+    const double mu = cosZenith;
+    DiffuseSunTerms t;
 
     // 1. Ozone transmittance of the diffuse path.
     const double tauO = v.tauOzone;
-    double TOd = 1.0;
     if (tauO > 2.0) {
-        TOd = std::exp(-static_cast<double>(k.kE) - k.kF * (tauO - 2.0));
+        t.TOd = std::exp(-static_cast<double>(k.kE) - k.kF * (tauO - 2.0));
     } else if (tauO > 0.0) {
-        TOd = std::exp(-k.kC * tauO - k.kD * v.tauOzonePower);
+        t.TOd = std::exp(-k.kC * tauO - k.kD * v.tauOzonePower);
     }
 
-    // 2. Irradiance available for scattering.
-    const double H0 = sun.Zenit >= kGrazingZenith ? static_cast<double>(p.extraterrestrial) / sun.massRayleigh
-                                                  : static_cast<double>(p.extraterrestrialHorizontal);
-    const double S = static_cast<double>(p.tAbsorbers) * H0 * TOd;
-
-    // 3., 4. Rayleigh forward fraction of the sun's beam and the Rayleigh component.
-    const double tauR = p.tauRayleigh;
-    float FR = 0.5f;
-    if (tauR >= k.cR1) FR = toFloat(0.5 * std::exp(-std::pow((tauR - k.cR1) / k.cR2, static_cast<double>(k.cR3))));
-    const double TR = p.tRayleigh;
-    p.diffuseRayleigh = FR * S * (1.0 - std::pow(TR, 0.9));
+    // 3. Rayleigh forward fraction of the sun's beam, and the scattered
+    // share of the beam for step 4.
+    const double tauR = tauRayleigh;
+    if (tauR >= k.cR1) t.FR = toFloat(0.5 * std::exp(-std::pow((tauR - k.cR1) / k.cR2, static_cast<double>(k.cR3))));
+    t.rayleighScattered = 1.0 - std::pow(static_cast<double>(tRayleigh), 0.9);
 
     // 5., 6. Aerosol forward fraction of the sun's beam.
-    p.asymmetry = v.asymmetry;
     float Fa = toFloat(1.0 - 0.5 * std::exp((v.B * mu + v.A) * mu));
-    const double tauS = p.tauAerosolScattering;
+    const double tauS = tauAerosolScattering;
     float Fc = 1.0f;
-    if (p.tauAerosolScattering > kThickAerosol) {
+    if (tauAerosolScattering > kThickAerosol) {
         const float X1 = toFloat(std::fmax(1.0, 3.5 - (4.53 - 0.82 * tauS) * mu + (8.26 - 6.02 * tauS) * mu * mu));
         const double excess = tauS - static_cast<double>(kThickAerosol);
         Fc = toFloat(std::exp(-std::pow(excess / X1, static_cast<double>(k.pA))));
     }
-    Fa = toFloat(static_cast<double>(Fa) * Fc);
+    t.Fa = toFloat(static_cast<double>(Fa) * Fc);
+    return t;
+}
+
+void computeDiffuseIrradiance(const DiffuseInvariants& v, const SunGeometry& sun, const DiffuseCoefficients& k,
+                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
+                              SpectralPoint& p) {
+    computeDiffuseIrradiance(v, diffuseSunTerms(v, k, sun.cosZenith, p.tauRayleigh, p.tRayleigh, p.tauAerosolScattering),
+                             sun, albedoSun, betaAerosol, ground, p);
+}
+
+void computeDiffuseIrradiance(const DiffuseInvariants& v, const DiffuseSunTerms& t, const SunGeometry& sun,
+                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
+                              SpectralPoint& p) {
+    // 2. Irradiance available for scattering.
+    const double H0 = sun.Zenit >= kGrazingZenith ? static_cast<double>(p.extraterrestrial) / sun.massRayleigh
+                                                  : static_cast<double>(p.extraterrestrialHorizontal);
+    const double S = static_cast<double>(p.tAbsorbers) * H0 * t.TOd;
+
+    // 4. The Rayleigh component.
+    const double TR = p.tRayleigh;
+    p.diffuseRayleigh = t.FR * S * t.rayleighScattered;
+    p.asymmetry = v.asymmetry;
+    const float Fa = t.Fa;
 
     // 7., 8.
     p.diffuseAerosol = 0.0;

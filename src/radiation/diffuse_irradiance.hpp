@@ -82,6 +82,22 @@ void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const SunGeom
                               const DiffuseCoefficients& coefficients, const AlbedoSunFactors& albedoSun,
                               float betaAerosol, const ZonalGround& ground, SpectralPoint& point);
 
+// The exponentials and powers of the sun-dependent part: they need only the
+// sun, the wavelength's invariants and its Rayleigh and aerosol-scattering
+// values, so a case can evaluate them for all wavelengths in one sweep.
+struct DiffuseSunTerms {
+    double TOd = 1;                // ozone transmittance of the diffuse path
+    float FR = 0.5f;               // Rayleigh forward fraction of the beam
+    double rayleighScattered = 0;  // 1 - TR^0.9
+    float Fa = 0;                  // aerosol forward fraction, corrected for thick aerosol
+};
+DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& invariants, const DiffuseCoefficients& coefficients,
+                                float cosZenith, float tauRayleigh, float tRayleigh, float tauAerosolScattering);
+// The rest of the sun-dependent part, from those terms.
+void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const DiffuseSunTerms& terms, const SunGeometry& sun,
+                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
+                              SpectralPoint& point);
+
 void computePhotonFluxes(SpectralPoint& point);
 
 }  // namespace telvan

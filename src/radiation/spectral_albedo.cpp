@@ -45,8 +45,20 @@ AlbedoSpectralPart albedoSpectralPart(const AlbedoTable& table, float wavelength
                                 : static_cast<float>(0.04059 - 0.015565 * l + 0.013033 * l * l - 0.0036053 * l * l * l);
         part.waterBeamAmplitude = 0.001209 - 0.00010748 * l;
         part.waterBeamRate = 0.11087 + 0.0017729 * l;
+        part.kind = AlbedoKind::Water;
+        part.nominal = atMostOne(part.waterNominal);
+        part.diffuse = atMostOne(part.waterDiffuse);
     } else {
-        part.rho = tabulatedReflectance(table, wavelengthMicron);
+        const float rho = part.rho = tabulatedReflectance(table, wavelengthMicron);
+        part.nominal = part.diffuse = part.beam = atMostOne(rho);
+        if (isSnow(part.code)) {
+            part.kind = AlbedoKind::Snow;
+            part.diffuse = atMostOne(static_cast<float>(0.939 * rho));
+        } else if (part.code != 0) {
+            part.kind = AlbedoKind::Land;
+            part.beam = static_cast<float>(rho / 0.35);
+            part.diffuse = atMostOne(static_cast<float>(1.167 * rho));
+        }
     }
     return part;
 }
@@ -66,27 +78,20 @@ AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith) {
 
 AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
     AlbedoValues v;
-    const std::int32_t code = part.code;
-    if (code == kWaterMaterial) {
-        v.albedoDiffuse = part.waterDiffuse;
-        v.albedoNominal = part.waterNominal;
-        v.albedoBeam = static_cast<float>(v.albedoNominal *
-                                          (1.0 + part.waterBeamAmplitude * std::exp(part.waterBeamRate * sun.Zenit)));
-    } else {
-        const float rho = part.rho;
-        v.albedoNominal = v.albedoBeam = v.albedoDiffuse = rho;
-        if (isSnow(code)) {
-            v.albedoDiffuse = static_cast<float>(0.939 * rho);
-            v.albedoBeam = static_cast<float>(sun.snowBeamFactor * rho / 0.94);
-        } else if (code != 0) {
-            v.albedoBeam = static_cast<float>(rho / 0.35);
-            v.albedoDiffuse = static_cast<float>(1.167 * rho);
-            if (sun.lowSunApplies) v.albedoBeam = static_cast<float>(v.albedoBeam * sun.lowSunFactor);
-        }
+    v.albedoNominal = part.nominal;
+    v.albedoDiffuse = part.diffuse;
+    float beam = part.beam;
+    switch (part.kind) {
+        case AlbedoKind::Flat: break;
+        case AlbedoKind::Land:
+            if (sun.lowSunApplies) beam = static_cast<float>(beam * sun.lowSunFactor);
+            break;
+        case AlbedoKind::Snow: beam = static_cast<float>(sun.snowBeamFactor * part.rho / 0.94); break;
+        case AlbedoKind::Water:
+            beam = static_cast<float>(part.waterNominal * (1.0 + part.waterBeamAmplitude * std::exp(part.waterBeamRate * sun.Zenit)));
+            break;
     }
-    v.albedoNominal = atMostOne(v.albedoNominal);
-    v.albedoBeam = atMostOne(v.albedoBeam);
-    v.albedoDiffuse = atMostOne(v.albedoDiffuse);
+    v.albedoBeam = atMostOne(beam);
     return v;
 }
 

@@ -16,6 +16,8 @@ AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, do
 // The same in two steps: what depends on the wavelength only (the
 // tabulated reflectance, or the water formulas), and the factors of the sun
 // position, which hold for a whole spectral pass.
+// How the sun enters a material's beam reflectance.
+enum class AlbedoKind : std::uint8_t { Flat, Land, Snow, Water };
 struct AlbedoSpectralPart {
     std::int32_t code = 0;
     float rho = 0;                  // tabulated reflectance (not water)
@@ -23,6 +25,11 @@ struct AlbedoSpectralPart {
     float waterDiffuse = 0;
     double waterBeamAmplitude = 0;  // growth of the beam reflectance towards grazing sun
     double waterBeamRate = 0;       // per degree of zenith angle
+    // What does not depend on the sun, limited at 1 where it is final.
+    AlbedoKind kind = AlbedoKind::Flat;
+    float nominal = 0;
+    float diffuse = 0;
+    float beam = 0;                 // before the sun's correction (land materials)
 };
 struct AlbedoSunFactors {
     double Zenit = 0;

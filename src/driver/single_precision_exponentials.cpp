@@ -1,0 +1,87 @@
+#include "driver/single_precision_exponentials.hpp"
+
+#include <bit>
+#include <cmath>
+
+namespace telvan {
+
+namespace {
+
+// e^x = 2^k e^r with k = round(x / ln 2) and r = x - k ln 2, |r| <= ln 2 / 2.
+// ln 2 is split so that k × kLn2High is exact for every k of the domain.
+constexpr double kInverseLn2 = 0x1.71547652b82fep0;
+constexpr double kLn2High = 0x1.62e42fee00000p-1;
+constexpr double kLn2Low = 0x1.a39ef35793c76p-33;
+// Adding 1.5 × 2^52 rounds to an integer, which then stands in the low bits.
+constexpr double kRoundingShift = 0x1.8p52;
+// Below this the single-precision result would leave the normal range.
+constexpr double kLowestArgument = -87.0;
+// Half-width of the interval that surely holds both this evaluation and the
+// library's: far above the error of either (about 2^-52).
+constexpr double kBelow = 1.0 - 0x1p-40;
+constexpr double kAbove = 1.0 + 0x1p-40;
+
+// Taylor coefficients 1/n! for n = 2 ... 13; the remainder r^14/14! is
+// below 5e-18 for |r| <= ln 2 / 2.
+constexpr double kC2 = 1.0 / 2, kC3 = 1.0 / 6, kC4 = 1.0 / 24, kC5 = 1.0 / 120, kC6 = 1.0 / 720, kC7 = 1.0 / 5040,
+                 kC8 = 1.0 / 40320, kC9 = 1.0 / 362880, kC10 = 1.0 / 3628800, kC11 = 1.0 / 39916800,
+                 kC12 = 1.0 / 479001600, kC13 = 1.0 / 6227020800;
+
+// The loop is written without branches so that the compiler evaluates
+// several elements per instruction; a second version for processors with
+// 256-bit vectors is chosen at load time.  Returns whether any element is
+// in doubt.
+__attribute__((target_clones("avx2", "default")))
+bool polynomialExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n) {
+    std::uint8_t any = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double xi = x[i];
+        const std::uint64_t inside =
+            static_cast<std::uint64_t>(xi >= kLowestArgument) & static_cast<std::uint64_t>(xi <= 0.0);
+        const double xc = std::bit_cast<double>(std::bit_cast<std::uint64_t>(xi) & (0 - inside));  // 0 outside
+        const double t = xc * kInverseLn2 + kRoundingShift;
+        const double k = t - kRoundingShift;
+        const double r = (xc - k * kLn2High) - k * kLn2Low;
+        double p = kC13;
+        p = p * r + kC12;
+        p = p * r + kC11;
+        p = p * r + kC10;
+        p = p * r + kC9;
+        p = p * r + kC8;
+        p = p * r + kC7;
+        p = p * r + kC6;
+        p = p * r + kC5;
+        p = p * r + kC4;
+        p = p * r + kC3;
+        p = p * r + kC2;
+        p = p * r + 1.0;
+        const double er = p * r + 1.0;
+        // 2^k from the integer in the low bits of t (k + 1023 is in [897, 1023]).
+        const double scale = std::bit_cast<double>((std::bit_cast<std::uint64_t>(t) + 1023) << 52);
+        const double e = er * scale;
+        const float low = static_cast<float>(e * kBelow);
+        const float high = static_cast<float>(e * kAbove);
+        const auto d = static_cast<std::uint8_t>((inside ^ 1) | static_cast<std::uint64_t>(low != high));
+        out[i] = low;
+        doubt[i] = d;
+        any |= d;
+    }
+    return any != 0;
+}
+
+}  // namespace
+
+void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n) {
+#ifdef TELVAN_LIBRARY_EXPONENTIALS
+    // The counting build: every exponential through the library.
+    (void)doubt;
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(std::exp(x[i]));
+#else
+    if (!polynomialExponentials(x, out, doubt, n)) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (doubt[i] != 0) out[i] = static_cast<float>(std::exp(x[i]));
+    }
+#endif
+}
+
+}  // namespace telvan

@@ -1,0 +1,18 @@
+// Exponentials whose results are kept in single precision, for a whole
+// array at once.  The result of every element is exactly
+// static_cast<float>(std::exp(x)): a polynomial evaluated for several
+// elements at a time gives e^x to about 2^-52 relative error, and where that
+// leaves the single-precision rounding in any doubt (about one element in
+// 30 000) or x lies outside [-87, 0], the element is taken from std::exp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace telvan {
+
+// out[i] = static_cast<float>(std::exp(x[i])) for i < n; `doubt` is
+// scratch space of n bytes.
+void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n);
+
+}  // namespace telvan

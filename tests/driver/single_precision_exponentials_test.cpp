@@ -1,0 +1,65 @@
+#include "driver/single_precision_exponentials.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace telvan {
+namespace {
+
+// Every element must be bit for bit what the library gives once rounded to
+// single precision.
+void expectLibraryValues(const std::vector<double>& x) {
+    std::vector<float> out(x.size());
+    std::vector<std::uint8_t> doubt(x.size());
+    singlePrecisionExponentials(x.data(), out.data(), doubt.data(), x.size());
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const float expected = static_cast<float>(std::exp(x[i]));
+        if (std::memcmp(&expected, &out[i], sizeof(float)) != 0) {
+            if (++wrong <= 5) ADD_FAILURE() << "exp(" << x[i] << "): " << out[i] << " instead of " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(SinglePrecisionExponentials, EdgesOfTheDomainAndBeyond) {
+    const double inf = std::numeric_limits<double>::infinity();
+    expectLibraryValues({0.0, -0.0, -1e-300, -4.9e-324, -1e-17, -1e-8, -0.5 * std::log(2.0), -std::log(2.0), -1.0, -10.0,
+                         -86.99999, -87.0, -87.00001, -87.33, -88.0, -103.0, -104.0, -120.0, -745.0, -746.0, -1e300, -inf,
+                         1e-300, 1e-10, 0.5, 5.0, 80.0, 1e300, inf, std::numeric_limits<double>::quiet_NaN()});
+}
+
+TEST(SinglePrecisionExponentials, RandomArgumentsOfOpticalPaths) {
+    std::mt19937_64 random(2002);
+    std::uniform_real_distribution<double> uniform(-87.0, 0.0);
+    std::uniform_real_distribution<double> decade(-12.0, 2.0);
+    std::vector<double> x;
+    for (int i = 0; i < 400000; ++i) x.push_back(uniform(random));
+    for (int i = 0; i < 400000; ++i) x.push_back(-std::pow(10.0, decade(random)));  // thin to thick paths
+    expectLibraryValues(x);
+}
+
+// Arguments whose exponential falls next to the midpoint between two
+// single-precision values: the cases where the rounding is in doubt.
+TEST(SinglePrecisionExponentials, ResultsNextToSinglePrecisionMidpoints) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<float> value(1e-37f, 1.0f);
+    std::vector<double> x;
+    for (int i = 0; i < 100000; ++i) {
+        const float f = value(random);
+        const double midpoint = 0.5 * (static_cast<double>(f) + std::nextafter(f, 2.0f));
+        const double at = std::log(midpoint);
+        x.push_back(at);
+        x.push_back(std::nextafter(at, 0.0));
+        x.push_back(std::nextafter(at, -1.0));
+    }
+    expectLibraryValues(x);
+}
+
+}  // namespace
+}  // namespace telvan
