@@ -32,7 +32,7 @@ constexpr double kC2 = 1.0 / 2, kC3 = 1.0 / 6, kC4 = 1.0 / 24, kC5 = 1.0 / 120, 
 // 256-bit vectors is chosen at load time.  Returns whether any element is
 // in doubt.
 __attribute__((target_clones("avx2", "default")))
-bool polynomialExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n) {
+bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
     std::uint8_t any = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double xi = x[i];
@@ -59,8 +59,8 @@ bool polynomialExponentials(const double* x, float* out, std::uint8_t* doubt, st
         // 2^k from the integer in the low bits of t (k + 1023 is in [897, 1023]).
         const double scale = std::bit_cast<double>((std::bit_cast<std::uint64_t>(t) + 1023) << 52);
         const double e = er * scale;
-        const float low = static_cast<float>(e * kBelow);
-        const float high = static_cast<float>(e * kAbove);
+        const float low = static_cast<float>(a + b * (e * kBelow));
+        const float high = static_cast<float>(a + b * (e * kAbove));
         const auto d = static_cast<std::uint8_t>((inside ^ 1) | static_cast<std::uint64_t>(low != high));
         out[i] = low;
         doubt[i] = d;
@@ -71,17 +71,21 @@ bool polynomialExponentials(const double* x, float* out, std::uint8_t* doubt, st
 
 }  // namespace
 
-void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n) {
+void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
     // The counting build: every exponential through the library.
     (void)doubt;
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(std::exp(x[i]));
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(a + b * std::exp(x[i]));
 #else
-    if (!polynomialExponentials(x, out, doubt, n)) return;
+    if (!polynomialExponentials(x, a, b, out, doubt, n)) return;
     for (std::size_t i = 0; i < n; ++i) {
-        if (doubt[i] != 0) out[i] = static_cast<float>(std::exp(x[i]));
+        if (doubt[i] != 0) out[i] = static_cast<float>(a + b * std::exp(x[i]));
     }
 #endif
+}
+
+void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n) {
+    singlePrecisionExponentials(x, 0.0, 1.0, out, doubt, n);
 }
 
 }  // namespace telvan

@@ -4,6 +4,7 @@
 // elements at a time gives e^x to about 2^-52 relative error, and where that
 // leaves the single-precision rounding in any doubt (about one element in
 // 30 000) or x lies outside [-87, 0], the element is taken from std::exp.
+// The same holds for a + b e^x, whose rounding is monotonic in e^x.
 #pragma once
 
 #include <cstddef>
@@ -14,5 +15,8 @@ namespace telvan {
 // out[i] = static_cast<float>(std::exp(x[i])) for i < n; `doubt` is
 // scratch space of n bytes.
 void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n);
+// out[i] = static_cast<float>(a + b * std::exp(x[i])), the same for the
+// forms 0.5 e^x (a = 0, b = 0.5) and 1 - 0.5 e^x (a = 1, b = -0.5).
+void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n);
 
 }  // namespace telvan

@@ -112,6 +112,8 @@ void Run::prepareSunPathArrays() {
     sunPath_.arguments.assign(scratch, 0.0);
     sunPath_.singles.assign(scratch, 0.0f);
     sunPath_.doubt.assign(scratch, 0);
+    sunPath_.rayleighForward.assign(n, 0.5f);
+    sunPath_.indices.assign(n, 0);
 }
 
 // The exponentials and powers of the case, kind by kind over the pass.
@@ -171,9 +173,25 @@ void Run::computeSunPathValues() {
         v[i].aerosol.absorption = pp[i].aerosol.present ? aerosolAbsorption(pp[i].aerosol, v[i].aerosol, sun_.massAerosol) : 1.0f;
     }
 
+    // Diffuse: the forward fractions of the beam, then the rest.
+    const DiffuseCoefficients& k = diffuseCoefficients_;
+    float* rayleighForward = sunPath_.rayleighForward.data();
+    std::uint32_t* at = sunPath_.indices.data();
+    std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        v[i].diffuse = diffuseSunTerms(pp[i].diffuse, diffuseCoefficients_, sun_.cosZenith, pp[i].tauRayleigh,
-                                       v[i].tRayleigh, pp[i].aerosol.scattering);
+        rayleighForward[i] = 0.5f;
+        if (rayleighForwardCorrected(k, pp[i].tauRayleigh)) {
+            at[m] = static_cast<std::uint32_t>(i);
+            x[m++] = rayleighForwardExponent(k, pp[i].tauRayleigh);
+        }
+    }
+    singlePrecisionExponentials(x, 0.0, 0.5, single, doubt, m);
+    for (std::size_t j = 0; j < m; ++j) rayleighForward[at[j]] = single[j];
+    for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(pp[i].diffuse, sun_.cosZenith);
+    singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i].diffuse = diffuseSunTerms(pp[i].diffuse, k, sun_.cosZenith, v[i].tRayleigh, pp[i].aerosol.scattering,
+                                       rayleighForward[i], single[i]);
     }
 }
 

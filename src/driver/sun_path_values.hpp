@@ -38,6 +38,8 @@ struct SunPathArrays {
     std::vector<double> arguments;
     std::vector<float> singles;
     std::vector<std::uint8_t> doubt;
+    std::vector<float> rayleighForward;
+    std::vector<std::uint32_t> indices;
 };
 
 }  // namespace telvan

@@ -94,8 +94,30 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
     return v;
 }
 
+bool rayleighForwardCorrected(const DiffuseCoefficients& k, float tauRayleigh) {
+    return static_cast<double>(tauRayleigh) >= k.cR1;
+}
+
+double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) {
+    return -std::pow((static_cast<double>(tauRayleigh) - k.cR1) / k.cR2, static_cast<double>(k.cR3));
+}
+
+double aerosolForwardExponent(const DiffuseInvariants& v, float cosZenith) {
+    const double mu = cosZenith;
+    return (v.B * mu + v.A) * mu;
+}
+
 DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
                                 float tauRayleigh, float tRayleigh, float tauAerosolScattering) {
+    const float FR = rayleighForwardCorrected(k, tauRayleigh)
+                         ? toFloat(0.5 * std::exp(rayleighForwardExponent(k, tauRayleigh)))
+                         : 0.5f;
+    const float Fa = toFloat(1.0 - 0.5 * std::exp(aerosolForwardExponent(v, cosZenith)));
+    return diffuseSunTerms(v, k, cosZenith, tRayleigh, tauAerosolScattering, FR, Fa);
+}
+
+DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
+                                float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
     const double mu = cosZenith;
     DiffuseSunTerms t;
 
@@ -109,12 +131,11 @@ DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoeffic
 
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered
     // share of the beam for step 4.
-    const double tauR = tauRayleigh;
-    if (tauR >= k.cR1) t.FR = toFloat(0.5 * std::exp(-std::pow((tauR - k.cR1) / k.cR2, static_cast<double>(k.cR3))));
+    t.FR = FR;
     t.rayleighScattered = 1.0 - std::pow(static_cast<double>(tRayleigh), 0.9);
 
-    // 5., 6. Aerosol forward fraction of the sun's beam.
-    float Fa = toFloat(1.0 - 0.5 * std::exp((v.B * mu + v.A) * mu));
+    // 5., 6. Aerosol forward fraction of the sun's beam, corrected for
+    // thick aerosol.
     const double tauS = tauAerosolScattering;
     float Fc = 1.0f;
     if (tauAerosolScattering > kThickAerosol) {

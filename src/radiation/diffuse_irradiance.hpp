@@ -93,6 +93,14 @@ struct DiffuseSunTerms {
 };
 DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& invariants, const DiffuseCoefficients& coefficients,
                                 float cosZenith, float tauRayleigh, float tRayleigh, float tauAerosolScattering);
+// The same from the two forward fractions before the thick-aerosol
+// correction, FR = 0.5 e^x where rayleighForwardCorrected (0.5 elsewhere)
+// and Fa = 1 - 0.5 e^y, with x and y the exponents below.
+DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& invariants, const DiffuseCoefficients& coefficients,
+                                float cosZenith, float tRayleigh, float tauAerosolScattering, float FR, float Fa);
+bool rayleighForwardCorrected(const DiffuseCoefficients& coefficients, float tauRayleigh);
+double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float tauRayleigh);
+double aerosolForwardExponent(const DiffuseInvariants& invariants, float cosZenith);
 // The rest of the sun-dependent part, from those terms.
 void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const DiffuseSunTerms& terms, const SunGeometry& sun,
                               const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,

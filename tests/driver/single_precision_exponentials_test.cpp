@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace telvan {
@@ -59,6 +60,30 @@ TEST(SinglePrecisionExponentials, ResultsNextToSinglePrecisionMidpoints) {
         x.push_back(std::nextafter(at, -1.0));
     }
     expectLibraryValues(x);
+}
+
+// The forward-fraction forms 0.5 e^x and 1 - 0.5 e^x, with exponents of
+// both signs.
+TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> exponent(-90.0, 3.0);
+    std::vector<double> x;
+    for (int i = 0; i < 300000; ++i) x.push_back(exponent(random));
+    x.push_back(0.0);
+    x.push_back(-std::log(2.0));  // 1 - 0.5 e^x = 0.75 exactly
+    for (const auto& [a, b] : {std::pair{0.0, 0.5}, std::pair{1.0, -0.5}}) {
+        std::vector<float> out(x.size());
+        std::vector<std::uint8_t> doubt(x.size());
+        singlePrecisionExponentials(x.data(), a, b, out.data(), doubt.data(), x.size());
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const float expected = static_cast<float>(a + b * std::exp(x[i]));
+            if (std::memcmp(&expected, &out[i], sizeof(float)) != 0 && ++wrong <= 5) {
+                ADD_FAILURE() << a << " + " << b << " exp(" << x[i] << "): " << out[i] << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << "a = " << a << ", b = " << b;
+    }
 }
 
 }  // namespace
