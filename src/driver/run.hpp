@@ -117,6 +117,7 @@ private:
     AlbedoSunFactors albedoSun_;
     PassPlan plan_;
     SunPathArrays sunPath_;
+    double apertureShare_ = 1;  // of the circumsolar radiometer, per sun position
     AbsorptionFiles absorptionFiles_;
     AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;

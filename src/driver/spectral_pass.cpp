@@ -197,6 +197,7 @@ void Run::computeSunPathValues() {
 
 void Run::computeWavelengths() {
     computeSunPathValues();
+    apertureShare_ = radiometer_.state > 0 ? circumsolarApertureShare(radiometer_, sun_) : 1.0;
     for (std::size_t i = 0; i < plan_.points.size(); ++i) computeWavelength(plan_.points[i], sunPath_.values[i]);
 }
 
@@ -296,7 +297,7 @@ void Run::computeWavelength(const PassPoint& pp, const SunPathValues& sv) {
         computeSunPathGasDepths(gasMasses_.rayleigh, p);
         computePhotonFluxes(p);
     }
-    computeCircumsolar(radiometer_, pp.circumsolarSum, sun_, p);
+    computeCircumsolar(radiometer_, pp.circumsolarSum, sun_, apertureShare_, p);
     AlbedoValues local{};
     if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) local = spectralAlbedo(pp.localAlbedo, albedoSun_);
     computeTiltedIrradiance(deck_, tilt_, local, pp.aerosolRayleighRatio, p);

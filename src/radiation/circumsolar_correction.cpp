@@ -217,14 +217,7 @@ void computeCircumsolar(const CircumsolarRadiometer& r, std::int32_t aerosolMode
     computeCircumsolar(r, sum, sun, p);
 }
 
-void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, const SunGeometry& sun, SpectralPoint& p) {
-    if (r.state <= 0) {
-        p.directCircumsolar = p.directNormal;
-        p.diffuseMinusCircumsolar = p.diffuseHorizontal;
-        return;
-    }
-    const double C = circumsolarIrradiance(radianceSum, sun.massRayleigh, p.directNormal);
-
+double circumsolarApertureShare(const CircumsolarRadiometer& r, const SunGeometry& sun) {
     // Share of the aperture above the horizon when the sun is within Apert
     // of it: the circular segment cut by the horizon.
     double F = 1;
@@ -232,7 +225,21 @@ void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, cons
         const double x = 2 * std::acos(clampCosine((kPi / 2.0 - sun.zenithRadians) / (static_cast<double>(r.Apert) * kDegreesToRadians)));
         F = 1 - 0.5 * (x - std::sin(x)) / kPi;
     }
+    return F;
+}
 
+void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, const SunGeometry& sun, SpectralPoint& p) {
+    computeCircumsolar(r, radianceSum, sun, r.state > 0 ? circumsolarApertureShare(r, sun) : 1.0, p);
+}
+
+void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, const SunGeometry& sun, double F,
+                        SpectralPoint& p) {
+    if (r.state <= 0) {
+        p.directCircumsolar = p.directNormal;
+        p.diffuseMinusCircumsolar = p.diffuseHorizontal;
+        return;
+    }
+    const double C = circumsolarIrradiance(radianceSum, sun.massRayleigh, p.directNormal);
     p.diffuseMinusCircumsolar = std::max(0.1 * p.diffuseHorizontal, p.diffuseHorizontal - F * C * sun.cosZenith);
     const double denominator = F * sun.cosZenith;
     p.circumsolar = denominator > 0 ? (p.diffuseHorizontal - p.diffuseMinusCircumsolar) / denominator : 0.0;

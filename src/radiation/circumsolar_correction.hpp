@@ -90,6 +90,11 @@ double circumsolarIrradiance(double radianceSum, float massRayleigh, double dire
 // The split of the diffuse irradiance with a precomputed integral.
 void computeCircumsolar(const CircumsolarRadiometer& radiometer, double radianceSum, const SunGeometry& sun,
                         SpectralPoint& point);
+// The same with the share of the aperture above the horizon, F, of the sun
+// position (1 unless the sun is within the aperture of the horizon).
+double circumsolarApertureShare(const CircumsolarRadiometer& radiometer, const SunGeometry& sun);
+void computeCircumsolar(const CircumsolarRadiometer& radiometer, double radianceSum, const SunGeometry& sun,
+                        double apertureShare, SpectralPoint& point);
 
 void computeCircumsolar(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
                         const SunGeometry& sun, SpectralPoint& point);
