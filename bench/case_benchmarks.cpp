@@ -8,6 +8,7 @@
 //  4. peak resident memory of a 10,000-case run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "driver/run_driver.hpp"
+#include "limit_benchmark.hpp"
 
 namespace telvan::bench {
 namespace {
@@ -119,6 +121,32 @@ void perCase(benchmark::State& state, const std::vector<std::string>& card12) {
 
 void BM_CasePrintMode0(benchmark::State& state) { perCase(state, kNoOutput); }
 BENCHMARK(BM_CasePrintMode0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// Benchmark 1 over the limit, both measured in every iteration, one right
+// after the other: on a shared machine the speed drifts from one second to
+// the next, and a ratio of two separate medians takes the drift with it.
+// The limit is timed over as many evaluations of a case as the 100 cases
+// of the case measurement.
+void BM_CaseOverLimit(benchmark::State& state) {
+    constexpr int kCases = 101;
+    const RunDirectory dir;
+    const std::string many = referenceDeck(kNoOutput, kCases);
+    const std::string one = referenceDeck(kNoOutput, 1);
+    const TranscendentalCounts counts = transcendentalCounts();
+    LimitKernel kernel;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 1; k < kCases; ++k) kernel.run(counts);
+        const double limit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double perCase = dir.runInProcess(many) - dir.runInProcess(one);
+        state.SetIterationTime(perCase / (kCases - 1));
+        ratios.push_back(perCase / limit);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_CaseOverLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
 
 void BM_CaseTableAndSpreadsheet(benchmark::State& state) { perCase(state, kTableAndSpreadsheet); }
 BENCHMARK(BM_CaseTableAndSpreadsheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);

@@ -27,12 +27,12 @@ TranscendentalCounts transcendentalCounts() {
 }
 
 namespace {
-
 constexpr std::size_t kPoints = 2002;
+}  // namespace
 
-struct Arguments {
-    std::vector<double> exponent, base, power, logArgument;
-    Arguments() : exponent(kPoints), base(kPoints), power(kPoints), logArgument(kPoints) {
+struct LimitKernel::Arrays {
+    std::vector<double> exponent, base, power, logArgument, out;
+    Arrays() : exponent(kPoints), base(kPoints), power(kPoints), logArgument(kPoints), out(kPoints) {
         std::mt19937 random(2002);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         for (std::size_t i = 0; i < kPoints; ++i) {
@@ -44,26 +44,33 @@ struct Arguments {
     }
 };
 
+LimitKernel::LimitKernel() : arrays_(new Arrays) {}
+LimitKernel::~LimitKernel() { delete arrays_; }
+
+void LimitKernel::run(const TranscendentalCounts& counts) {
+    Arrays& a = *arrays_;
+    for (long k = 0; k < counts.exp; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k) % kPoints;
+        a.out[i] += std::exp(a.exponent[i]);
+    }
+    for (long k = 0; k < counts.pow; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k) % kPoints;
+        a.out[i] += std::pow(a.base[i], a.power[i]);
+    }
+    for (long k = 0; k < counts.log; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k) % kPoints;
+        a.out[i] += std::log(a.logArgument[i]);
+    }
+    benchmark::DoNotOptimize(a.out.data());
+    benchmark::ClobberMemory();
+}
+
+namespace {
+
 void BM_Limit(benchmark::State& state) {
     const TranscendentalCounts counts = transcendentalCounts();
-    const Arguments a;
-    std::vector<double> out(kPoints);
-    for (auto _ : state) {
-        for (long k = 0; k < counts.exp; ++k) {
-            const std::size_t i = static_cast<std::size_t>(k) % kPoints;
-            out[i] += std::exp(a.exponent[i]);
-        }
-        for (long k = 0; k < counts.pow; ++k) {
-            const std::size_t i = static_cast<std::size_t>(k) % kPoints;
-            out[i] += std::pow(a.base[i], a.power[i]);
-        }
-        for (long k = 0; k < counts.log; ++k) {
-            const std::size_t i = static_cast<std::size_t>(k) % kPoints;
-            out[i] += std::log(a.logArgument[i]);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    LimitKernel kernel;
+    for (auto _ : state) kernel.run(counts);
     state.counters["exp"] = static_cast<double>(counts.exp);
     state.counters["pow"] = static_cast<double>(counts.pow);
     state.counters["log"] = static_cast<double>(counts.log);

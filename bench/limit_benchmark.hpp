@@ -10,4 +10,19 @@ struct TranscendentalCounts {
 };
 TranscendentalCounts transcendentalCounts();
 
+// Arguments of the limit's evaluations, like those of the model.
+class LimitKernel {
+public:
+    LimitKernel();
+    ~LimitKernel();
+    LimitKernel(const LimitKernel&) = delete;
+    LimitKernel& operator=(const LimitKernel&) = delete;
+    // One case's transcendental evaluations on arrays of 2002.
+    void run(const TranscendentalCounts& counts);
+
+private:
+    struct Arrays;
+    Arrays* arrays_;
+};
+
 }  // namespace telvan::bench
