@@ -14,6 +14,10 @@ constexpr float kDiffuseMass = 1.66f;
 
 double limited(double v, double low, double high) { return std::clamp(v, low, high); }
 
+// x^y; most band records have no mass dependence (y = 0), and x^0 is 1 for
+// every x.
+double power(double x, double y) { return y == 0.0 ? 1.0 : std::pow(x, y); }
+
 // Mass correction Bm at path mass m; known = false for an unknown form.
 float massCorrection(const WaterVapourRecord& r, float m) {
     const double x = static_cast<double>(m) - 1;
@@ -22,7 +26,7 @@ float massCorrection(const WaterVapourRecord& r, float m) {
     const double xRoot = std::max(x, 0.0);
     const double polynomial = 1 + r.massLinear * x + r.massQuadratic * x * x;
     switch (r.massForm) {
-        case 0: return static_cast<float>(r.massQuadratic * std::pow(static_cast<double>(m), r.massDenominator));
+        case 0: return static_cast<float>(r.massQuadratic * power(static_cast<double>(m), r.massDenominator));
         case 1: return static_cast<float>(polynomial / (1 + r.massDenominator * x));
         case 2: return static_cast<float>(polynomial / (1 + r.massDenominator * x * x));
         case 3: return static_cast<float>(polynomial / (1 + r.massDenominator * std::sqrt(xRoot)));
@@ -39,7 +43,7 @@ float jointCorrection(const WaterVapourRecord& r, float m, double amountRatio) {
     const double u = y - 1;
     const double polynomial = 1 + r.jointLinear * u + r.jointQuadratic * u * u;
     switch (r.jointForm) {
-        case 0: return static_cast<float>(r.jointQuadratic * std::pow(y, r.jointDenominator));
+        case 0: return static_cast<float>(r.jointQuadratic * power(y, r.jointDenominator));
         case 1: return static_cast<float>(polynomial / (1 + r.jointDenominator * u));
         default: return static_cast<float>(polynomial / (1 + r.jointDenominator * u * u));  // form 2
     }
