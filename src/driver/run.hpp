@@ -74,7 +74,7 @@ private:
     void prepareSunPathArrays();
     void computeSunPathValues();
     void computeWavelengths();
-    void computeWavelength(const PassPoint& planned, const SunPathValues& sunPath);
+    void computeWavelength(std::size_t index);
     void writeWavelength();
     void afterPass();
 

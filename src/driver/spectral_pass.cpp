@@ -108,6 +108,24 @@ void Run::prepareSunPathArrays() {
         if (pp.water >= 0) sunPath_.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
     }
     sunPath_.gasKinds = sortGasTerms(plan_.gasTerms);
+    sunPath_.tauRayleigh.resize(n);
+    sunPath_.tauAerosolScattering.resize(n);
+    sunPath_.tauAerosol.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PassPoint& pp = plan_.points[i];
+        sunPath_.tauRayleigh[i] = pp.tauRayleigh;
+        sunPath_.tauAerosolScattering[i] = pp.aerosol.present ? pp.aerosol.scattering : 0.0f;
+        sunPath_.tauAerosol[i] = pp.aerosol.present ? pp.aerosol.total : 0.0f;
+    }
+    sunPath_.tRayleigh.assign(n, 1.0f);
+    sunPath_.tAerosolScattering.assign(n, 1.0f);
+    sunPath_.tAerosol.assign(n, 1.0f);
+    sunPath_.singleGasDepth.clear();
+    sunPath_.singleGasMass.clear();
+    for (const std::uint32_t k : sunPath_.gasKinds.singleTerms) {
+        sunPath_.singleGasDepth.push_back(plan_.gasTerms[k].depth);
+        sunPath_.singleGasMass.push_back(static_cast<std::uint8_t>(plan_.gasTerms[k].mass));
+    }
     const std::size_t scratch = std::max(n, sunPath_.gasKinds.singleTerms.size());
     sunPath_.arguments.assign(scratch, 0.0);
     sunPath_.singles.assign(scratch, 0.0f);
@@ -125,24 +143,28 @@ void Run::computeSunPathValues() {
     float* single = sunPath_.singles.data();
     std::uint8_t* doubt = sunPath_.doubt.data();
 
+    const float* tauRayleigh = sunPath_.tauRayleigh.data();
     const double massRayleigh = sun_.massRayleigh;
-    for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * pp[i].tauRayleigh;
-    singlePrecisionExponentials(x, single, doubt, n);
-    for (std::size_t i = 0; i < n; ++i) v[i].tRayleigh = single[i];
+    for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * tauRayleigh[i];
+    singlePrecisionExponentials(x, sunPath_.tRayleigh.data(), doubt, n);
 
     // Gases: every term's factor, then the products in the order of the terms.
     const GasSunTerm* terms = plan_.gasTerms.data();
+    const std::size_t termCount = plan_.gasTerms.size();
     double* factors = sunPath_.gasFactors.data();
-    const std::vector<std::uint32_t>& singleTerms = sunPath_.gasKinds.singleTerms;
-    for (std::size_t j = 0; j < singleTerms.size(); ++j) x[j] = gasSunArgument(terms[singleTerms[j]], gasMasses_);
-    singlePrecisionExponentials(x, single, doubt, singleTerms.size());
-    for (std::size_t j = 0; j < singleTerms.size(); ++j) factors[singleTerms[j]] = single[j];
+    const std::uint32_t* singleTerms = sunPath_.gasKinds.singleTerms.data();
+    const std::size_t singleCount = sunPath_.gasKinds.singleTerms.size();
+    const double* singleDepth = sunPath_.singleGasDepth.data();
+    const std::uint8_t* singleMass = sunPath_.singleGasMass.data();
+    for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
+    singlePrecisionExponentials(x, single, doubt, singleCount);
+    for (std::size_t j = 0; j < singleCount; ++j) factors[singleTerms[j]] = single[j];
     for (const std::uint32_t k : sunPath_.gasKinds.doubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
     for (const std::uint32_t k : sunPath_.gasKinds.layerTerms) factors[k] = gasSunFactor(terms[k], gasMasses_);
     double* products = sunPath_.gasProducts.data();
     const std::uint32_t* slot = sunPath_.gasSlot.data();
     for (std::size_t k = 0; k < 2 * n; ++k) products[k] = 1.0;
-    for (std::size_t k = 0; k < plan_.gasTerms.size(); ++k) products[slot[k]] *= factors[k];
+    for (std::size_t k = 0; k < termCount; ++k) products[slot[k]] *= factors[k];
     for (std::size_t i = 0; i < n; ++i) {
         v[i].tMixedGas = products[2 * i];
         v[i].tTraceGas = products[2 * i + 1];
@@ -159,18 +181,19 @@ void Run::computeSunPathValues() {
     // Aerosol: the scattering and total transmittances (1 without aerosol),
     // then the absorption from their ratio.
     const double massAerosol = sun_.massAerosol;
+    const float* tauScattering = sunPath_.tauAerosolScattering.data();
+    const float* tauTotal = sunPath_.tauAerosol.data();
+    float* tScattering = sunPath_.tAerosolScattering.data();
+    float* tTotal = sunPath_.tAerosol.data();
+    for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauScattering[i]) * massAerosol;
+    singlePrecisionExponentials(x, tScattering, doubt, n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauTotal[i]) * massAerosol;
+    singlePrecisionExponentials(x, tTotal, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
-        x[i] = pp[i].aerosol.present ? -static_cast<double>(pp[i].aerosol.scattering) * massAerosol : 0.0;
-    }
-    singlePrecisionExponentials(x, single, doubt, n);
-    for (std::size_t i = 0; i < n; ++i) v[i].aerosol.scattering = single[i];
-    for (std::size_t i = 0; i < n; ++i) {
-        x[i] = pp[i].aerosol.present ? -static_cast<double>(pp[i].aerosol.total) * massAerosol : 0.0;
-    }
-    singlePrecisionExponentials(x, single, doubt, n);
-    for (std::size_t i = 0; i < n; ++i) {
-        v[i].aerosol.total = single[i];
-        v[i].aerosol.absorption = pp[i].aerosol.present ? aerosolAbsorption(pp[i].aerosol, v[i].aerosol, sun_.massAerosol) : 1.0f;
+        v[i].tAerosolAbsorption =
+            pp[i].aerosol.present
+                ? aerosolAbsorption(pp[i].aerosol, AerosolTransmittances{tScattering[i], tTotal[i], 1.0f}, sun_.massAerosol)
+                : 1.0f;
     }
 
     // Diffuse: the forward fractions of the beam, then the rest.
@@ -190,7 +213,7 @@ void Run::computeSunPathValues() {
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(pp[i].diffuse, sun_.cosZenith);
     singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
-        v[i].diffuse = diffuseSunTerms(pp[i].diffuse, k, sun_.cosZenith, v[i].tRayleigh, pp[i].aerosol.scattering,
+        v[i].diffuse = diffuseSunTerms(pp[i].diffuse, k, sun_.cosZenith, sunPath_.tRayleigh[i], pp[i].aerosol.scattering,
                                        rayleighForward[i], single[i]);
     }
 }
@@ -198,7 +221,8 @@ void Run::computeSunPathValues() {
 void Run::computeWavelengths() {
     computeSunPathValues();
     apertureShare_ = radiometer_.state > 0 ? circumsolarApertureShare(radiometer_, sun_) : 1.0;
-    for (std::size_t i = 0; i < plan_.points.size(); ++i) computeWavelength(plan_.points[i], sunPath_.values[i]);
+    const std::size_t n = plan_.points.size();
+    for (std::size_t i = 0; i < n; ++i) computeWavelength(i);
 }
 
 PassPoint Run::planWavelength(float fileIrradiance) {
@@ -264,14 +288,16 @@ PassPoint Run::planWavelength(float fileIrradiance) {
 // Rayleigh scattering and the gases, the aerosol, the direct beam, the
 // diffuse and global irradiance, the circumsolar split, the tilted plane,
 // the values kept for the scans and the sums.
-void Run::computeWavelength(const PassPoint& pp, const SunPathValues& sv) {
+void Run::computeWavelength(std::size_t i) {
+    const PassPoint& pp = plan_.points[i];
+    const SunPathValues& sv = sunPath_.values[i];
     SpectralPoint& p = point_;
     p.wavelength = pp.wavelength;
     p.wavelengthMicron = pp.wavelengthMicron;
     p.extraterrestrial = scaledIrradiance(pp.fileIrradiance, spectrum_);
 
     p.tauRayleigh = pp.tauRayleigh;
-    p.tRayleigh = sv.tRayleigh;
+    p.tRayleigh = sunPath_.tRayleigh[i];
     p.tWater = sv.water.sun;
     p.tWaterDiffuse = sv.water.diffuse;
     p.tauWater = sv.water.depth;
@@ -285,9 +311,9 @@ void Run::computeWavelength(const PassPoint& pp, const SunPathValues& sv) {
     p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
     p.tauAerosol = pp.aerosol.total;
     p.tauAerosolScattering = pp.aerosol.scattering;
-    p.tAerosolScattering = sv.aerosol.scattering;
-    p.tAerosol = sv.aerosol.total;
-    p.tAerosolAbsorption = sv.aerosol.absorption;
+    p.tAerosolScattering = sunPath_.tAerosolScattering[i];
+    p.tAerosol = sunPath_.tAerosol[i];
+    p.tAerosolAbsorption = sv.tAerosolAbsorption;
     computeDirectBeam(sun_.cosZenith, p);
     const ZonalGround ground{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_};
     computeDiffuseIrradiance(pp.diffuse, sv.diffuse, sun_, albedoSun_, aerosol_.beta, ground, p);

@@ -15,10 +15,10 @@
 
 namespace telvan {
 
-// The sun-dependent values of one wavelength.
+// The sun-dependent values of one wavelength (with those of the arrays
+// below).
 struct SunPathValues {
-    float tRayleigh = 0;
-    AerosolTransmittances aerosol;
+    float tAerosolAbsorption = 1;
     double tMixedGas = 1;
     double tTraceGas = 1;
     SunPathOzone ozone;
@@ -29,6 +29,14 @@ struct SunPathValues {
 // The arrays of one pass, sized once from the plan of the run.
 struct SunPathArrays {
     std::vector<SunPathValues> values;   // per wavelength of the plan
+    // Per wavelength: vertical optical depths (0 without aerosol), and the
+    // transmittances of the case along the sun's path.
+    std::vector<float> tauRayleigh, tauAerosolScattering, tauAerosol;
+    std::vector<float> tRayleigh, tAerosolScattering, tAerosol;
+    // Per single-precision gas term without a pollution layer: its depth and
+    // the index of its optical mass.
+    std::vector<double> singleGasDepth;
+    std::vector<std::uint8_t> singleGasMass;
     std::vector<double> gasFactors;      // per gas term of the plan
     std::vector<std::uint32_t> gasSlot;  // per gas term: 2 × wavelength + 1 for a trace gas
     std::vector<double> gasProducts;     // per slot
