@@ -293,33 +293,31 @@ void Run::computeWavelength(std::size_t i) {
     const SunPathValues& sv = sunPath_.values[i];
     SpectralPoint& p = point_;
     p.wavelength = pp.wavelength;
-    p.wavelengthMicron = pp.wavelengthMicron;
     p.extraterrestrial = scaledIrradiance(pp.fileIrradiance, spectrum_);
-
-    p.tauRayleigh = pp.tauRayleigh;
     p.tRayleigh = sunPath_.tRayleigh[i];
     p.tWater = sv.water.sun;
     p.tWaterDiffuse = sv.water.diffuse;
-    p.tauWater = sv.water.depth;
-    p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
-    p.tTraceGasDiffuse = pp.gasDiffuse.trace;
     p.tMixedGas = sv.tMixedGas;
     p.tTraceGas = sv.tTraceGas;
     p.tOzone = sv.ozone.tOzone;
-    p.tauOzone = sv.ozone.tauOzone;
-
-    p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
-    p.tauAerosol = pp.aerosol.total;
-    p.tauAerosolScattering = pp.aerosol.scattering;
     p.tAerosolScattering = sunPath_.tAerosolScattering[i];
-    p.tAerosol = sunPath_.tAerosol[i];
     p.tAerosolAbsorption = sv.tAerosolAbsorption;
     computeDirectBeam(sun_.cosZenith, p);
     const ZonalGround ground{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_};
     computeDiffuseIrradiance(pp.diffuse, sv.diffuse, sun_, albedoSun_, aerosol_.beta, ground, p);
-    // The photon fluxes and the optical depths of the gas products enter
-    // no sum: only a printed line shows them.
+    // What enters no sum and no later step (the depths, the diffuse-path
+    // gas products, the photon fluxes) only a printed line shows.
     if (pp.printed) {
+        p.wavelengthMicron = pp.wavelengthMicron;
+        p.tauRayleigh = pp.tauRayleigh;
+        p.tauWater = sv.water.depth;
+        p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
+        p.tTraceGasDiffuse = pp.gasDiffuse.trace;
+        p.tauOzone = sv.ozone.tauOzone;
+        p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
+        p.tauAerosol = pp.aerosol.total;
+        p.tauAerosolScattering = pp.aerosol.scattering;
+        p.tAerosol = sunPath_.tAerosol[i];
         computeSunPathGasDepths(gasMasses_.rayleigh, p);
         computePhotonFluxes(p);
     }
