@@ -23,9 +23,12 @@ public:
 
     std::string_view name() const { return name_; }
     std::size_t lineCount() const { return lines_.size(); }
+    // The character just past a line is readable: its line end (a line feed
+    // or a carriage return) or, after a last line without one, the NUL that
+    // ends the text.  Scanners may stop at it without a bounds test.
     std::string_view line(std::size_t index) const {
         const Span& s = lines_[index];
-        return std::string_view(content_).substr(s.begin, s.end - s.begin);
+        return std::string_view(content_.data() + s.begin, s.end - s.begin);
     }
 
 private:
