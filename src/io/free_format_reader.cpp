@@ -274,42 +274,47 @@ bool storePlainNumber(const Destination& d, const PlainNumber& n) {
 
 }  // namespace
 
-// The common case of data files: a numeric destination and, at the cursor
-// (past blanks and empty lines), a plain number that ends the value (at a
-// blank, a comma, a slash or the line end).  The value is stored as the
-// general path would store it; anything else returns false with the cursor
-// at the start of the value (or at the end of the file), for the general
-// path to read.
-bool FreeFormatReader::readPlainNumber(const Destination& d, bool& firstToken) {
+// The common case of data files: numeric destinations and, at the cursor
+// (past blanks and empty lines), plain numbers that end their values (at a
+// blank, a comma, a slash or the line end).  Stores them as the general path
+// would, one destination after the other, and returns how many it took; it
+// stops at a text destination or at a value that is not a plain number,
+// with the cursor at the start of that value (or at the end of the file),
+// for the general path to read.
+std::size_t FreeFormatReader::readPlainNumbers(std::span<const Destination> destinations, bool& firstToken) {
+    std::size_t taken = 0;
     const std::size_t lineCount = file_->lineCount();
     while (line_ < lineCount) {
         const std::string_view text = file_->line(line_);
         const char* const begin = text.data();
         const char* const end = begin + text.size();
         const char* p = begin + column_;
-        // Within a line a blank is a space or a tab (a carriage return ends
-        // the line); the line end stops the scan.
-        while (*p == ' ' || *p == '\t') ++p;
-        if (p == end) {
-            ++line_;
-            column_ = 0;
-            continue;
+        for (;;) {
+            const Destination& d = destinations[taken];
+            if (d.kind == Destination::Kind::Text) return taken;
+            // Within a line a blank is a space or a tab (a carriage return
+            // ends the line); the line end stops the scan.
+            while (*p == ' ' || *p == '\t') ++p;
+            if (p == end) break;
+            column_ = static_cast<std::size_t>(p - begin);
+            PlainNumber n;
+            const char* const after = scanPlainNumber(p, n);
+            if (after == nullptr || (after < end && !endsUnquotedValue(*after))) return taken;
+            if (!storePlainNumber(d, n)) return taken;
+            p = after;
+            column_ = static_cast<std::size_t>(after - begin);
+            separatorPending_ = true;
+            tokenEndLine_ = line_;
+            if (firstToken) {
+                lastRecordLine_ = line_ + 1;
+                firstToken = false;
+            }
+            if (++taken == destinations.size()) return taken;
         }
-        column_ = static_cast<std::size_t>(p - begin);
-        PlainNumber n;
-        const char* const after = scanPlainNumber(p, n);
-        if (after == nullptr || (after < end && !endsUnquotedValue(*after))) return false;
-        if (!storePlainNumber(d, n)) return false;
-        column_ = static_cast<std::size_t>(after - begin);
-        separatorPending_ = true;
-        tokenEndLine_ = line_;
-        if (firstToken) {
-            lastRecordLine_ = line_ + 1;
-            firstToken = false;
-        }
-        return true;
+        ++line_;
+        column_ = 0;
     }
-    return false;
+    return taken;
 }
 
 void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::string_view value) const {
@@ -491,7 +496,10 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
             if (!repeatNull) assign(d, repeatToken);
             continue;
         }
-        if (d.kind != Destination::Kind::Text && readPlainNumber(d, firstToken)) continue;
+        if (const std::size_t plain = readPlainNumbers(destinations.subspan(i), firstToken); plain > 0) {
+            i += plain - 1;
+            continue;
+        }
         Token t = nextToken();
         if (firstToken && t.kind != Token::Kind::End) {
             lastRecordLine_ = t.line + 1;

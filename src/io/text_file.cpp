@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "io/io_failure.hpp"
 
@@ -14,12 +13,26 @@ struct CloseFile {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// Room for `size` bytes and the NUL after them, not initialised (the read
+// fills it).
+std::unique_ptr<char[]> textBuffer(std::size_t size) {
+    return std::unique_ptr<char[]>(new char[size + 1]);
+}
+
 }  // namespace
 
-TextFile::TextFile(std::string name, std::string content)
-    : name_(std::move(name)), content_(std::move(content)) {
-    const char* data = content_.data();
-    const std::size_t n = content_.size();
+TextFile::TextFile(std::string name, std::string_view content)
+    : TextFile(std::move(name), [&] {
+          std::unique_ptr<char[]> text = textBuffer(content.size());
+          if (!content.empty()) std::memcpy(text.get(), content.data(), content.size());
+          text[content.size()] = '\0';
+          return text;
+      }(), content.size()) {}
+
+TextFile::TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t size)
+    : name_(std::move(name)), text_(std::move(text)) {
+    const char* data = text_.get();
+    const std::size_t n = size;
     lines_.reserve(n / 24 + 1);
     std::size_t begin = 0;
     if (std::memchr(data, '\r', n) == nullptr) {
@@ -54,19 +67,23 @@ TextFile TextFile::load(const std::filesystem::path& path, std::string name) {
     // text (no stream buffer between).
     std::setvbuf(in.get(), nullptr, _IONBF, 0);
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::string content;
     // One byte more than the size: a read that fills less than asked is the
     // end of the file, without a second read to find it.
-    content.resize(!ec && size < (std::uintmax_t{1} << 40) ? static_cast<std::size_t>(size) + 1 : 65536);
+    std::size_t capacity = !ec && size < (std::uintmax_t{1} << 40) ? static_cast<std::size_t>(size) + 1 : 65536;
+    std::unique_ptr<char[]> text = textBuffer(capacity);
     std::size_t used = 0;
     for (;;) {
-        used += std::fread(content.data() + used, 1, content.size() - used, in.get());
-        if (used < content.size()) break;
-        content.resize(2 * content.size());  // the file grew, or its size was unknown
+        used += std::fread(text.get() + used, 1, capacity - used, in.get());
+        if (used < capacity) break;
+        // The file grew, or its size was unknown.
+        std::unique_ptr<char[]> larger = textBuffer(2 * capacity);
+        std::memcpy(larger.get(), text.get(), used);
+        text = std::move(larger);
+        capacity *= 2;
     }
     if (std::ferror(in.get())) throw InputOutputFailure("cannot read \"" + name + "\"");
-    content.resize(used);
-    return TextFile(std::move(name), std::move(content));
+    text[used] = '\0';
+    return TextFile(std::move(name), std::move(text), used);
 }
 
 }  // namespace telvan

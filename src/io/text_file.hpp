@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ namespace telvan {
 class TextFile {
 public:
     TextFile() = default;
-    TextFile(std::string name, std::string content);
+    TextFile(std::string name, std::string_view content);
 
     // Reads the whole file; a file that does not exist or cannot be read is
     // an input failure naming `name`.
@@ -28,7 +29,7 @@ public:
     // ends the text.  Scanners may stop at it without a bounds test.
     std::string_view line(std::size_t index) const {
         const Span& s = lines_[index];
-        return std::string_view(content_.data() + s.begin, s.end - s.begin);
+        return std::string_view(text_.get() + s.begin, s.end - s.begin);
     }
 
 private:
@@ -36,8 +37,11 @@ private:
         std::size_t begin;
         std::size_t end;
     };
+    // `text` holds `size` bytes of content and a NUL.
+    TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t size);
+
     std::string name_;
-    std::string content_;
+    std::unique_ptr<char[]> text_;
     std::vector<Span> lines_;
 };
 
