@@ -190,7 +190,7 @@ double preparedRadianceSum(const CircumsolarRadiometer& r, const PhaseFunctionSe
     double sum = 0;
     switch (sel.family) {
         case PhaseFunctionSelection::Family::Tabulated: {
-            const std::size_t bracket = sel.wavelengthColumn + (sel.wavelengthBracket ? 5u : 0u);
+            const std::size_t bracket = tabulatedPhaseBracket(sel.wavelengthColumn, sel.wavelengthBracket);
             const TabulatedPhasePoint* const points = sky.tabulated.data() + bracket * n;
             if (!sel.wavelengthBracket) {
                 for (std::size_t i = 0; i < n; ++i) {
@@ -266,7 +266,7 @@ void prepareCircumsolarSky(CircumsolarRadiometer& r, std::int32_t aerosolModelIn
                     const PhaseFunctionSelection sel =
                         tabulatedSelectionForColumns(aerosolModelIndex, relativeHumidity, column, column + interval);
                     TabulatedPhasePoint* const points =
-                        sky.tabulated.data() + static_cast<std::size_t>(interval * 5 + column) * n;
+                        sky.tabulated.data() + tabulatedPhaseBracket(column, interval == 1) * n;
                     for (std::size_t i = 0; i < n; ++i) {
                         double y[4], logY[4];
                         tabulatedNodeValues(r, sel, i, y, logY);

@@ -8,11 +8,13 @@
 // direct beam, at most 90 % of the diffuse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
+#include "radiation/circumsolar_phase_function.hpp"
 #include "radiation/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
@@ -45,9 +47,13 @@ struct TabulatedPhasePoint {
     bool lowLogLinear = false, highLogLinear = false;
 };
 
-// Wavelength brackets of the tabulated phase function: a single node (the
-// column) or the interval from a node to the next (5 + the column).
-inline constexpr int kTabulatedPhaseBrackets = 10;
+// Wavelength brackets of the tabulated phase function: a single node or the
+// interval from a node to the next, numbered by the (low) node, the
+// intervals after the nodes.
+inline constexpr int kTabulatedPhaseBrackets = 2 * kPhaseWavelengthNodeCount;
+inline constexpr std::size_t tabulatedPhaseBracket(int column, bool interval) {
+    return static_cast<std::size_t>(column + (interval ? kPhaseWavelengthNodeCount : 0));
+}
 
 // The sky of the integration for one aerosol model, relative humidity and
 // zonal albedo (those of the run): per point, what does not depend on the

@@ -51,10 +51,10 @@ inline constexpr int kPhaseWavelengthNodeCount = 5;
 // and any other index use SRA_CONTL.  relativeHumidity in %, wavelength in µm.
 PhaseFunctionSelection selectPhaseFunction(std::int32_t aerosolModelIndex, float relativeHumidity, float wavelengthMicron);
 
-// Tabulated family: the selection for a wavelength bracket given by its
-// nodes (columns col1 and col2, equal or adjacent, of 0 … 4) at the
-// humidity of `relativeHumidity`; the wavelength itself is left at the low
-// node.  (aerosolModelIndex must be an S&F model.)
+// Tabulated family: the selection for the wavelength bracket of the table
+// columns col1 and col2 (equal or adjacent, 0 … 4) at the given relative
+// humidity, with the wavelength at the low node.  (aerosolModelIndex must
+// be an S&F model.)
 PhaseFunctionSelection tabulatedSelectionForColumns(std::int32_t aerosolModelIndex, float relativeHumidity, int col1, int col2);
 
 // Tabulated family, log-linear branch in wavelength between the node values
