@@ -144,6 +144,16 @@ struct PlainNumber {
     bool whole = true;  // digits only: no point, no exponent
 };
 
+// The run of digits at p appended to `digits` (modulo 2^64: the caller
+// limits their count); returns where the run ends.
+const char* appendDigits(const char* p, std::uint64_t& digits) {
+    auto digitAt = [](const char* q) { return static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}; };
+    std::uint64_t value = digits;
+    for (unsigned d = digitAt(p); d < 10; d = digitAt(++p)) value = value * 10 + d;
+    digits = value;
+    return p;
+}
+
 // Scans a plain number at p; returns where it ends, or nullptr when the text
 // there does not start with one.  The scan stops at the character past the
 // line (its line end, or the NUL after the text), which no number holds.
@@ -152,18 +162,12 @@ const char* scanPlainNumber(const char* p, PlainNumber& n) {
     p += n.negative ? 1 : 0;
     const char* const first = p;
     std::uint64_t digits = 0;
-    while (isDigit(*p)) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++p;
-    }
+    p = appendDigits(p, digits);
     int fraction = 0;
     if (*p == '.') {
         n.whole = false;
         const char* const afterPoint = ++p;
-        while (isDigit(*p)) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++p;
-        }
+        p = appendDigits(p, digits);
         fraction = static_cast<int>(p - afterPoint);
     }
     // Leading zeros count too: a number of more than 30 digits is an error
