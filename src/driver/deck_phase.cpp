@@ -112,6 +112,7 @@ void Run::readDeck() {
 
     cards.readCard13(d);
     radiometer_ = setUpCircumsolarRadiometer(d);
+    prepareCircumsolarSky(radiometer_, aerosol_.aerosolModelIndex, atmosphere_.relativeHumidity, d.zonalAlbedo);
     circumsolarState_ = d.circumsolarMode;
     cards.readCard14(d);
     if (d.scanMode == 1) {

@@ -15,7 +15,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool endsUnquotedValue(char c) { return isBlank(c) || c == ',' || c == '/'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // A number as written in a deck: optional sign, digits with an optional
 // decimal point (at least one digit), an optional exponent introduced by
@@ -132,7 +132,194 @@ bool plainNumber(const Destination& d, std::string_view text) {
     return false;
 }
 
+// The plain numbers of the data files, read at once: an optional minus
+// sign, at most 19 digits with an optional point, and an optional exponent
+// (E or e, an optional sign, at most 3 digits).  Its value is
+// digits × 10^exponent.
+struct PlainNumber {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    int digitCount = 0;
+    bool negative = false;
+    bool whole = true;  // digits only: no point, no exponent
+};
+
+// The run of digits at p appended to `digits` (modulo 2^64: the caller
+// limits their count); returns where the run ends.
+const char* appendDigits(const char* p, std::uint64_t& digits) {
+    auto digitAt = [](const char* q) { return static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}; };
+    std::uint64_t value = digits;
+    for (unsigned d = digitAt(p); d < 10; d = digitAt(++p)) value = value * 10 + d;
+    digits = value;
+    return p;
+}
+
+// Scans a plain number at p; returns where it ends, or nullptr when the text
+// there does not start with one.  The scan stops at the character past the
+// line (its line end, or the NUL after the text), which no number holds.
+const char* scanPlainNumber(const char* p, PlainNumber& n) {
+    n.negative = *p == '-';
+    p += n.negative ? 1 : 0;
+    const char* const first = p;
+    std::uint64_t digits = 0;
+    p = appendDigits(p, digits);
+    int fraction = 0;
+    if (*p == '.') {
+        n.whole = false;
+        const char* const afterPoint = ++p;
+        p = appendDigits(p, digits);
+        fraction = static_cast<int>(p - afterPoint);
+    }
+    // Leading zeros count too: a number of more than 30 digits is an error
+    // of the general path, whatever their values.
+    const auto count = static_cast<int>(p - first) - (n.whole ? 0 : 1);
+    if (count == 0 || count > 19) return nullptr;
+    int exponent = 0;
+    if (*p == 'E' || *p == 'e') {
+        n.whole = false;
+        ++p;
+        const bool negative = *p == '-';
+        if (negative || *p == '+') ++p;
+        const char* const exponentFirst = p;
+        while (isDigit(*p) && p - exponentFirst < 3) {
+            exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+        if (p == exponentFirst) return nullptr;
+        if (negative) exponent = -exponent;
+    }
+    n.digits = digits;
+    n.exponent = exponent - fraction;
+    n.digitCount = count;
+    return p;
+}
+
+// The powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kExactDoubleDigits = std::uint64_t{1} << 53;
+
+// The correctly rounded double, where one multiplication or division of
+// exact operands gives it (IEEE arithmetic rounds that one operation
+// correctly); false otherwise.
+bool exactDouble(const PlainNumber& n, double& value) {
+    if (n.digits == 0) {
+        value = 0;
+        return true;
+    }
+    if (n.digits > kExactDoubleDigits || n.exponent > 22 || n.exponent < -22) return false;
+    const double m = static_cast<double>(n.digits);
+    value = n.exponent >= 0 ? m * kExactPowersOfTen[n.exponent] : m / kExactPowersOfTen[-n.exponent];
+    return true;
+}
+
+// The correctly rounded float, through a double d within about two units
+// of its last place of the decimal value (one or two correctly rounded
+// operations on exact operands).  The nearest float of d is the nearest
+// float of the decimal value unless a point half-way between two floats
+// lies that close to d: such values, and those outside the normal floats,
+// return false.
+bool nearestFloat(const PlainNumber& n, float& value) {
+    if (n.digits == 0) {
+        value = 0;
+        return true;
+    }
+    if (n.digits > kExactDoubleDigits || n.exponent > 22 || n.exponent < -44) return false;
+    const double m = static_cast<double>(n.digits);
+    double d;
+    if (n.exponent >= 0) {
+        d = m * kExactPowersOfTen[n.exponent];
+    } else if (n.exponent >= -22) {
+        d = m / kExactPowersOfTen[-n.exponent];
+    } else {
+        d = m / kExactPowersOfTen[22] / kExactPowersOfTen[-n.exponent - 22];
+    }
+    if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
+          d < static_cast<double>(std::numeric_limits<float>::max()))) {
+        return false;
+    }
+    // A normal float keeps the top 23 of the 52 fraction bits of a double;
+    // the other 29 place d within its float step, the half-way point at 2^28.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    constexpr std::uint64_t kHalfStep = std::uint64_t{1} << 28;
+    constexpr std::uint64_t kMargin = 16;  // units of the last place of d
+    const std::uint64_t withinStep = bits & ((std::uint64_t{1} << 29) - 1);
+    if (withinStep - (kHalfStep - kMargin) <= 2 * kMargin) return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+bool storePlainNumber(const Destination& d, const PlainNumber& n) {
+    switch (d.kind) {
+        case Destination::Kind::Whole: {
+            if (!n.whole || n.digitCount > 9) return false;
+            const auto v = static_cast<std::int32_t>(n.digits);
+            *static_cast<std::int32_t*>(d.target) = n.negative ? -v : v;
+            return true;
+        }
+        case Destination::Kind::Single: {
+            float v = 0;
+            if (!nearestFloat(n, v)) return false;
+            *static_cast<float*>(d.target) = n.negative ? -v : v;
+            return true;
+        }
+        case Destination::Kind::Double: {
+            double v = 0;
+            if (!exactDouble(n, v)) return false;
+            *static_cast<double*>(d.target) = n.negative ? -v : v;
+            return true;
+        }
+        case Destination::Kind::Text:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
+
+// The common case of data files: numeric destinations and, at the cursor
+// (past blanks and empty lines), plain numbers that end their values (at a
+// blank, a comma, a slash or the line end).  Stores them as the general path
+// would, one destination after the other, and returns how many it took; it
+// stops at a text destination or at a value that is not a plain number,
+// with the cursor at the start of that value (or at the end of the file),
+// for the general path to read.
+std::size_t FreeFormatReader::readPlainNumbers(std::span<const Destination> destinations, bool& firstToken) {
+    std::size_t taken = 0;
+    const std::size_t lineCount = file_->lineCount();
+    while (line_ < lineCount) {
+        const std::string_view text = file_->line(line_);
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        const char* p = begin + column_;
+        for (;;) {
+            const Destination& d = destinations[taken];
+            if (d.kind == Destination::Kind::Text) return taken;
+            // Within a line a blank is a space or a tab (a carriage return
+            // ends the line); the line end stops the scan.
+            while (*p == ' ' || *p == '\t') ++p;
+            if (p == end) break;
+            column_ = static_cast<std::size_t>(p - begin);
+            PlainNumber n;
+            const char* const after = scanPlainNumber(p, n);
+            if (after == nullptr || (after < end && !endsUnquotedValue(*after))) return taken;
+            if (!storePlainNumber(d, n)) return taken;
+            p = after;
+            column_ = static_cast<std::size_t>(after - begin);
+            separatorPending_ = true;
+            tokenEndLine_ = line_;
+            if (firstToken) {
+                lastRecordLine_ = line_ + 1;
+                firstToken = false;
+            }
+            if (++taken == destinations.size()) return taken;
+        }
+        ++line_;
+        column_ = 0;
+    }
+    return taken;
+}
 
 void FreeFormatReader::fail(std::size_t line0, std::string_view what, std::string_view value) const {
     std::string message = "\"";
@@ -311,6 +498,10 @@ ReadStatus FreeFormatReader::parseRead(std::span<const Destination> destinations
         if (repeatLeft > 0) {
             --repeatLeft;
             if (!repeatNull) assign(d, repeatToken);
+            continue;
+        }
+        if (const std::size_t plain = readPlainNumbers(destinations.subspan(i), firstToken); plain > 0) {
+            i += plain - 1;
             continue;
         }
         Token t = nextToken();

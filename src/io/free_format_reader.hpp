@@ -87,6 +87,7 @@ private:
     };
 
     ReadStatus parseRead(std::span<const Destination> destinations);
+    std::size_t readPlainNumbers(std::span<const Destination> destinations, bool& firstToken);
     Token nextToken();
     std::string_view scanQuoted(char mark);
     void assign(const Destination& d, const Token& token);

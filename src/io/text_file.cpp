@@ -1,19 +1,51 @@
 #include "io/text_file.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 #include "io/io_failure.hpp"
 
 namespace telvan {
 
-TextFile::TextFile(std::string name, std::string content)
-    : name_(std::move(name)), content_(std::move(content)) {
-    const char* data = content_.data();
-    const std::size_t n = content_.size();
+namespace {
+
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Room for `size` bytes and the NUL after them, not initialised (the read
+// fills it).
+std::unique_ptr<char[]> textBuffer(std::size_t size) {
+    return std::unique_ptr<char[]>(new char[size + 1]);
+}
+
+}  // namespace
+
+TextFile::TextFile(std::string name, std::string_view content)
+    : TextFile(std::move(name), [&] {
+          std::unique_ptr<char[]> text = textBuffer(content.size());
+          if (!content.empty()) std::memcpy(text.get(), content.data(), content.size());
+          text[content.size()] = '\0';
+          return text;
+      }(), content.size()) {}
+
+TextFile::TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t size)
+    : name_(std::move(name)), text_(std::move(text)) {
+    const char* data = text_.get();
+    const std::size_t n = size;
     lines_.reserve(n / 24 + 1);
     std::size_t begin = 0;
+    if (std::memchr(data, '\r', n) == nullptr) {
+        // Line feeds only (the data files as they are shipped): the library
+        // search finds each line end.
+        while (begin < n) {
+            const void* feed = std::memchr(data + begin, '\n', n - begin);
+            const std::size_t end = feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : n;
+            lines_.push_back({begin, end});
+            begin = end + 1;
+        }
+        return;
+    }
     while (begin < n) {
         // The next line end: a line feed, a carriage return, or both.
         std::size_t i = begin;
@@ -29,12 +61,29 @@ TextFile TextFile::load(const std::filesystem::path& path, std::string name) {
     if (std::filesystem::is_directory(path, ec)) {
         throw InputOutputFailure("cannot open \"" + name + "\": it is a directory");
     }
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, CloseFile> in(std::fopen(path.c_str(), "rb"));
     if (!in) throw InputOutputFailure("cannot open \"" + name + "\": the file does not exist or cannot be read");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw InputOutputFailure("cannot read \"" + name + "\"");
-    return TextFile(std::move(name), std::move(buffer).str());
+    // The whole file in as few reads as its size allows, straight into the
+    // text (no stream buffer between).
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    // One byte more than the size: a read that fills less than asked is the
+    // end of the file, without a second read to find it.
+    std::size_t capacity = !ec && size < (std::uintmax_t{1} << 40) ? static_cast<std::size_t>(size) + 1 : 65536;
+    std::unique_ptr<char[]> text = textBuffer(capacity);
+    std::size_t used = 0;
+    for (;;) {
+        used += std::fread(text.get() + used, 1, capacity - used, in.get());
+        if (used < capacity) break;
+        // The file grew, or its size was unknown.
+        std::unique_ptr<char[]> larger = textBuffer(2 * capacity);
+        std::memcpy(larger.get(), text.get(), used);
+        text = std::move(larger);
+        capacity *= 2;
+    }
+    if (std::ferror(in.get())) throw InputOutputFailure("cannot read \"" + name + "\"");
+    text[used] = '\0';
+    return TextFile(std::move(name), std::move(text), used);
 }
 
 }  // namespace telvan

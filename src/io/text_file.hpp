@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ namespace telvan {
 class TextFile {
 public:
     TextFile() = default;
-    TextFile(std::string name, std::string content);
+    TextFile(std::string name, std::string_view content);
 
     // Reads the whole file; a file that does not exist or cannot be read is
     // an input failure naming `name`.
@@ -23,9 +24,12 @@ public:
 
     std::string_view name() const { return name_; }
     std::size_t lineCount() const { return lines_.size(); }
+    // The character just past a line is readable: its line end (a line feed
+    // or a carriage return) or, after a last line without one, the NUL that
+    // ends the text.  Scanners may stop at it without a bounds test.
     std::string_view line(std::size_t index) const {
         const Span& s = lines_[index];
-        return std::string_view(content_).substr(s.begin, s.end - s.begin);
+        return std::string_view(text_.get() + s.begin, s.end - s.begin);
     }
 
 private:
@@ -33,8 +37,11 @@ private:
         std::size_t begin;
         std::size_t end;
     };
+    // `text` holds `size` bytes of content and a NUL.
+    TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t size);
+
     std::string name_;
-    std::string content_;
+    std::unique_ptr<char[]> text_;
     std::vector<Span> lines_;
 };
 

@@ -1,6 +1,7 @@
 #include "radiation/circumsolar_correction.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -159,6 +160,141 @@ double penumbraFunction(const CircumsolarRadiometer& r, double thetaRadians) {
     return (R * R * (x2 - std::sin(x2)) + x1 - std::sin(x1)) * 2 / (4 * static_cast<double>(kPi));
 }
 
+namespace {
+
+// The node values of the tabulated sets of `sel` at point i, and their logarithms.
+void tabulatedNodeValues(const CircumsolarRadiometer& r, const PhaseFunctionSelection& sel, std::size_t i, double y[4],
+                         double logY[4]) {
+    const auto n = r.theta.size();
+    for (int k = 0; k < 4; ++k) {
+        const std::size_t at = static_cast<std::size_t>(sel.sets[k] - 1) * n + i;
+        y[k] = r.setValues[at];
+        logY[k] = r.setLogs[at];
+    }
+}
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// The integral with the prepared sky: the same operations, in the same
+// order, on the same values as the general evaluation below, with what does
+// not depend on the wavelength taken from the tables.
+double preparedRadianceSum(const CircumsolarRadiometer& r, const PhaseFunctionSelection& sel, double tauScattering,
+                           double K) {
+    const double pi = kPi;
+    const CircumsolarSky& sky = r.sky;
+    const auto n = r.theta.size();
+    const double* const shape = sky.molecularShape.data();
+    const double* const pointFactor = r.pointFactor.data();
+    double sum = 0;
+    switch (sel.family) {
+        case PhaseFunctionSelection::Family::Tabulated: {
+            const std::size_t bracket = tabulatedPhaseBracket(sel.wavelengthColumn, sel.wavelengthBracket);
+            const TabulatedPhasePoint* const points = sky.tabulated.data() + bracket * n;
+            if (!sel.wavelengthBracket) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const double f = tauScattering * points[i].fixedPhase + K * shape[i] / (4 * pi);
+                    sum += pointFactor[i] * f;
+                }
+                return sum;
+            }
+            const double dw = sel.wavelength - sel.wavelengthLow;
+            const double range = sel.wavelengthHigh - sel.wavelengthLow;
+            const double dh = sel.humidity - sel.humidityLow;
+            const double humidityRange = sel.humidityHigh - sel.humidityLow;
+            for (std::size_t i = 0; i < n; ++i) {
+                const TabulatedPhasePoint& t = points[i];
+                const double A = t.lowLogLinear ? std::exp(t.lowValue + t.lowStep * dw) : t.lowValue + t.lowStep * dw / range;
+                double phase = A;
+                if (sel.humidityBracket) {
+                    const double B = t.humidityPhase;
+                    phase = B;
+                    if (A > 0 && B > 0) {
+                        const double high =
+                            t.highLogLinear ? std::exp(t.highValue + t.highStep * dw) : t.highValue + t.highStep * dw / range;
+                        phase = A + (high - A) * dh / humidityRange;
+                    }
+                }
+                const double f = tauScattering * phase + K * shape[i] / (4 * pi);
+                sum += pointFactor[i] * f;
+            }
+            return sum;
+        }
+        case PhaseFunctionSelection::Family::Sra:
+            for (std::size_t i = 0; i < n; ++i) {
+                const double f = tauScattering * sraPhase(sel, r.theta[i], r.lnThetaPlusOne[i]) + K * shape[i] / (4 * pi);
+                sum += pointFactor[i] * f;
+            }
+            return sum;
+        case PhaseFunctionSelection::Family::Bd:
+            break;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const double f = tauScattering * sky.fixedPhase[i] + K * shape[i] / (4 * pi);
+        sum += pointFactor[i] * f;
+    }
+    return sum;
+}
+
+}  // namespace
+
+void prepareCircumsolarSky(CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity,
+                           float zonalAlbedo) {
+    CircumsolarSky& sky = r.sky;
+    sky = CircumsolarSky{};
+    if (r.state <= 0) return;
+    const auto n = r.theta.size();
+    sky.aerosolModelIndex = aerosolModelIndex;
+    sky.relativeHumidity = relativeHumidity;
+    sky.zonalAlbedo = zonalAlbedo;
+    const double isotropicPart = 1.4794 * static_cast<double>(zonalAlbedo) + 0.76032;
+    sky.molecularShape.resize(n);
+    for (std::size_t i = 0; i < n; ++i) sky.molecularShape[i] = isotropicPart + 0.71904 * r.cosSquared[i];
+
+    switch (selectPhaseFunction(aerosolModelIndex, relativeHumidity, 0.5f).family) {
+        case PhaseFunctionSelection::Family::Bd:
+            sky.fixedPhase.resize(n);
+            for (std::size_t i = 0; i < n; ++i) sky.fixedPhase[i] = bdPhase(r.theta[i]);
+            break;
+        case PhaseFunctionSelection::Family::Sra:
+            break;
+        case PhaseFunctionSelection::Family::Tabulated:
+            sky.tabulated.resize(kTabulatedPhaseBrackets * n);
+            for (int interval = 0; interval <= 1; ++interval) {
+                for (int column = 0; column + interval < kPhaseWavelengthNodeCount; ++column) {
+                    const PhaseFunctionSelection sel =
+                        tabulatedSelectionForColumns(aerosolModelIndex, relativeHumidity, column, column + interval);
+                    TabulatedPhasePoint* const points =
+                        sky.tabulated.data() + tabulatedPhaseBracket(column, interval == 1) * n;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        double y[4], logY[4];
+                        tabulatedNodeValues(r, sel, i, y, logY);
+                        TabulatedPhasePoint& t = points[i];
+                        if (!sel.wavelengthBracket) {
+                            // Nothing here depends on the wavelength.
+                            t.fixedPhase = interpolateTabulatedPhase(sel, y, logY);
+                            continue;
+                        }
+                        if (sel.humidityBracket) {
+                            t.humidityPhase = y[0] + (y[2] - y[0]) * (sel.humidity - sel.humidityLow) /
+                                                         (sel.humidityHigh - sel.humidityLow);
+                        }
+                        double slope = 0;
+                        t.lowLogLinear = tabulatedLogLinear(sel, y[0], y[1], logY[0], logY[1], slope);
+                        t.lowValue = t.lowLogLinear ? logY[0] : y[0];
+                        t.lowStep = t.lowLogLinear ? slope : y[1] - y[0];
+                        t.highLogLinear = tabulatedLogLinear(sel, y[2], y[3], logY[2], logY[3], slope);
+                        t.highValue = t.highLogLinear ? logY[2] : y[2];
+                        t.highStep = t.highLogLinear ? slope : y[3] - y[2];
+                    }
+                }
+            }
+            break;
+    }
+    sky.prepared = true;
+}
+
 double circumsolarRadianceSum(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity,
                               float zonalAlbedo, const SpectralPoint& p) {
     const double pi = kPi;
@@ -168,9 +304,15 @@ double circumsolarRadianceSum(const CircumsolarRadiometer& r, std::int32_t aeros
     // empirical second-order term in the total scattering depth.
     const double T = tauRayleigh + tauScattering;
     const double K = tauRayleigh + 1.38 * T * T;
-    const double isotropicPart = 1.4794 * static_cast<double>(zonalAlbedo) + 0.76032;
 
     const PhaseFunctionSelection sel = selectPhaseFunction(aerosolModelIndex, relativeHumidity, p.wavelengthMicron);
+    const CircumsolarSky& sky = r.sky;
+    if (sky.prepared && sky.aerosolModelIndex == aerosolModelIndex && sameBits(sky.relativeHumidity, relativeHumidity) &&
+        sameBits(sky.zonalAlbedo, zonalAlbedo)) {
+        return preparedRadianceSum(r, sel, tauScattering, K);
+    }
+
+    const double isotropicPart = 1.4794 * static_cast<double>(zonalAlbedo) + 0.76032;
     const auto n = r.theta.size();
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -178,11 +320,7 @@ double circumsolarRadianceSum(const CircumsolarRadiometer& r, std::int32_t aeros
         switch (sel.family) {
             case PhaseFunctionSelection::Family::Tabulated: {
                 double y[4], logY[4];
-                for (int k = 0; k < 4; ++k) {
-                    const std::size_t at = static_cast<std::size_t>(sel.sets[k] - 1) * n + i;
-                    y[k] = r.setValues[at];
-                    logY[k] = r.setLogs[at];
-                }
+                tabulatedNodeValues(r, sel, i, y, logY);
                 phase = interpolateTabulatedPhase(sel, y, logY);
                 break;
             }

@@ -8,11 +8,13 @@
 // direct beam, at most 90 % of the diffuse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
+#include "radiation/circumsolar_phase_function.hpp"
 #include "radiation/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
@@ -30,6 +32,41 @@ enum CircumsolarState : std::int32_t {
 // Half-angles of 5 degrees or more are refused: the aureole model holds
 // close to the sun only.
 inline constexpr float kLargestHalfAngle = 5.0f;
+
+// One integration point of the tabulated phase function in one wavelength
+// bracket of its table, with what does not depend on the wavelength.  In
+// wavelength, at the low humidity row (low*) and at the high one (high*),
+// the interpolation is log-linear (value: ln y at the low node, step: the
+// slope per µm) or linear (value: y at the low node, step: its change to the
+// high node).
+struct TabulatedPhasePoint {
+    double lowValue = 0, lowStep = 0;
+    double highValue = 0, highStep = 0;
+    double humidityPhase = 0;  // at the low wavelength node, linear in humidity
+    double fixedPhase = 0;     // the phase of a bracket without a wavelength interval
+    bool lowLogLinear = false, highLogLinear = false;
+};
+
+// Wavelength brackets of the tabulated phase function: a single node or the
+// interval from a node to the next, numbered by the (low) node, the
+// intervals after the nodes.
+inline constexpr int kTabulatedPhaseBrackets = 2 * kPhaseWavelengthNodeCount;
+inline constexpr std::size_t tabulatedPhaseBracket(int column, bool interval) {
+    return static_cast<std::size_t>(column + (interval ? kPhaseWavelengthNodeCount : 0));
+}
+
+// The sky of the integration for one aerosol model, relative humidity and
+// zonal albedo (those of the run): per point, what does not depend on the
+// wavelength.
+struct CircumsolarSky {
+    bool prepared = false;
+    std::int32_t aerosolModelIndex = 0;
+    float relativeHumidity = 0;
+    float zonalAlbedo = 0;
+    std::vector<double> molecularShape;  // 1.4794 ρ + 0.76032 + 0.71904 cos² θ
+    std::vector<double> fixedPhase;      // B&D family: the phase function
+    std::vector<TabulatedPhasePoint> tabulated;  // S&F family: [bracket × n + i]
+};
 
 // The radiometer of the run, set from card 13a, with everything of the
 // integration that depends only on the angles.
@@ -50,6 +87,8 @@ struct CircumsolarRadiometer {
     std::vector<double> lnThetaPlusOne;  // ln(θ + 1), for the SRA fits
     std::vector<double> setValues;       // rational set s at point i: [(s - 1) n + i]
     std::vector<double> setLogs;         // their natural logarithms (0 where not positive)
+
+    CircumsolarSky sky;  // set by prepareCircumsolarSky
 };
 
 // Card-13 processing, after card 13a: turns deck.circumsolarMode into the
@@ -58,6 +97,13 @@ struct CircumsolarRadiometer {
 // derived Limit equals Slope in the full geometry (the penumbra function
 // divides by tan Limit - tan Slope).
 CircumsolarRadiometer setUpCircumsolarRadiometer(InputDeck& deck);
+
+// Once the aerosol model, the relative humidity and the zonal albedo of the
+// run are known (states 1 and 2): prepares the sky of the integration, which
+// every wavelength of circumsolarRadianceSum with these three values then
+// uses.  The integral is the same with or without it.
+void prepareCircumsolarSky(CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity,
+                           float zonalAlbedo);
 
 // The radiometer lines of the deck phase (after the zonal albedo line, before
 // the local one): the geometry line, then the warning of the state.  Nothing

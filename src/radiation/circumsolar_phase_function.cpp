@@ -26,8 +26,8 @@ constexpr RationalSet kSets[kPhaseSetCount] = {
 };
 
 // Nodes of the S&F table: relative humidity (%) and wavelength (µm).
-constexpr float kHumidityNodes[4] = {0.0f, 70.0f, 80.0f, 99.0f};
-constexpr float kWavelengthNodes[5] = {0.3f, 0.55f, 0.694f, 1.06f, 1.536f};
+constexpr float kHumidityNodes[kPhaseHumidityNodeCount] = {0.0f, 70.0f, 80.0f, 99.0f};
+constexpr float kWavelengthNodes[kPhaseWavelengthNodeCount] = {0.3f, 0.55f, 0.694f, 1.06f, 1.536f};
 
 // Set number by model (rural, urban, maritime, tropospheric), humidity node
 // and wavelength node.
@@ -100,29 +100,45 @@ double phaseSetValue(int set, double theta) {
     return (s.u + s.v * theta + s.w * theta * theta) / (1.0 + s.z * theta);
 }
 
+namespace {
+
+PhaseFunctionSelection tabulatedSelection(std::int32_t model, float relativeHumidity, float wavelengthMicron, int col1,
+                                          int col2) {
+    PhaseFunctionSelection sel;
+    sel.family = PhaseFunctionSelection::Family::Tabulated;
+    int row1, row2;
+    // At or above 99 % the table's last row serves alone; an exact node
+    // selects that node alone.
+    bracket(relativeHumidity, kHumidityNodes, row1, row2);
+    const auto& table = kSetTable[model - kSfRural];
+    sel.sets[0] = table[row1][col1];
+    sel.sets[1] = table[row1][col2];
+    sel.sets[2] = table[row2][col1];
+    sel.sets[3] = table[row2][col2];
+    sel.humidityBracket = row1 != row2;
+    sel.wavelengthBracket = col1 != col2;
+    sel.wavelengthColumn = static_cast<std::uint8_t>(col1);
+    sel.humidity = relativeHumidity;
+    sel.humidityLow = kHumidityNodes[row1];
+    sel.humidityHigh = kHumidityNodes[row2];
+    sel.wavelength = wavelengthMicron;
+    sel.wavelengthLow = kWavelengthNodes[col1];
+    sel.wavelengthHigh = kWavelengthNodes[col2];
+    return sel;
+}
+
+}  // namespace
+
+PhaseFunctionSelection tabulatedSelectionForColumns(std::int32_t model, float relativeHumidity, int col1, int col2) {
+    return tabulatedSelection(model, relativeHumidity, kWavelengthNodes[col1], col1, col2);
+}
+
 PhaseFunctionSelection selectPhaseFunction(std::int32_t model, float relativeHumidity, float wavelengthMicron) {
     PhaseFunctionSelection sel;
     if (model >= kSfRural && model <= kSfTropospheric) {
-        sel.family = PhaseFunctionSelection::Family::Tabulated;
-        int row1, row2, col1, col2;
-        // At or above 99 % the table's last row serves alone; an exact node
-        // selects that node alone.
-        bracket(relativeHumidity, kHumidityNodes, row1, row2);
+        int col1, col2;
         bracket(wavelengthMicron, kWavelengthNodes, col1, col2);
-        const auto& table = kSetTable[model - kSfRural];
-        sel.sets[0] = table[row1][col1];
-        sel.sets[1] = table[row1][col2];
-        sel.sets[2] = table[row2][col1];
-        sel.sets[3] = table[row2][col2];
-        sel.humidityBracket = row1 != row2;
-        sel.wavelengthBracket = col1 != col2;
-        sel.humidity = relativeHumidity;
-        sel.humidityLow = kHumidityNodes[row1];
-        sel.humidityHigh = kHumidityNodes[row2];
-        sel.wavelength = wavelengthMicron;
-        sel.wavelengthLow = kWavelengthNodes[col1];
-        sel.wavelengthHigh = kWavelengthNodes[col2];
-        return sel;
+        return tabulatedSelection(model, relativeHumidity, wavelengthMicron, col1, col2);
     }
     if (model == kBdC1 || model == kBdC) {
         sel.family = PhaseFunctionSelection::Family::Bd;
@@ -141,13 +157,20 @@ PhaseFunctionSelection selectPhaseFunction(std::int32_t model, float relativeHum
     return sel;
 }
 
-double interpolateTabulatedPhase(const PhaseFunctionSelection& sel, const double y[4], const double logY[4]) {
+bool tabulatedLogLinear(const PhaseFunctionSelection& sel, double y1, double y2, double logY1, double logY2,
+                        double& slope) {
     // In wavelength the fits change by orders of magnitude between nodes, so
     // positive values are interpolated log-linearly unless nearly constant.
+    if (!(y1 > 1e-05 && y2 > 1e-05)) return false;
+    slope = (logY2 - logY1) / (sel.wavelengthHigh - sel.wavelengthLow);
+    return std::fabs(slope) > 0.01;
+}
+
+double interpolateTabulatedPhase(const PhaseFunctionSelection& sel, const double y[4], const double logY[4]) {
     auto inWavelength = [&](int i1, int i2) {
-        if (y[i1] > 1e-05 && y[i2] > 1e-05) {
-            const double slope = (logY[i2] - logY[i1]) / (sel.wavelengthHigh - sel.wavelengthLow);
-            if (std::fabs(slope) > 0.01) return std::exp(logY[i1] + slope * (sel.wavelength - sel.wavelengthLow));
+        double slope = 0;
+        if (tabulatedLogLinear(sel, y[i1], y[i2], logY[i1], logY[i2], slope)) {
+            return std::exp(logY[i1] + slope * (sel.wavelength - sel.wavelengthLow));
         }
         return linear(y[i1], y[i2], sel.wavelength, sel.wavelengthLow, sel.wavelengthHigh);
     };

@@ -32,6 +32,7 @@ struct PhaseFunctionSelection {
     int sets[4] = {0, 0, 0, 0};
     bool wavelengthBracket = false;
     bool humidityBracket = false;
+    std::uint8_t wavelengthColumn = 0;  // the lower (or only) wavelength node, 0 … 4
     double wavelength = 0;  // µm
     double wavelengthLow = 0, wavelengthHigh = 0;
     double humidity = 0;  // %
@@ -42,9 +43,25 @@ struct PhaseFunctionSelection {
     double a[3] = {0, 0, 0};
 };
 
+// Nodes of the tabulated family.
+inline constexpr int kPhaseHumidityNodeCount = 4;
+inline constexpr int kPhaseWavelengthNodeCount = 5;
+
 // aerosolModelIndex: 1 … 4 S&F, 5 … 7 SRA, 8 and 9 B&D; 0 (user-defined)
 // and any other index use SRA_CONTL.  relativeHumidity in %, wavelength in µm.
 PhaseFunctionSelection selectPhaseFunction(std::int32_t aerosolModelIndex, float relativeHumidity, float wavelengthMicron);
+
+// Tabulated family: the selection for the wavelength bracket of the table
+// columns col1 and col2 (equal or adjacent, 0 … 4) at the given relative
+// humidity, with the wavelength at the low node.  (aerosolModelIndex must
+// be an S&F model.)
+PhaseFunctionSelection tabulatedSelectionForColumns(std::int32_t aerosolModelIndex, float relativeHumidity, int col1, int col2);
+
+// Tabulated family, log-linear branch in wavelength between the node values
+// y1 and y2 (their logarithms logY1 and logY2): whether it applies, and its
+// slope.  Otherwise the interpolation is linear.
+bool tabulatedLogLinear(const PhaseFunctionSelection& selection, double y1, double y2, double logY1, double logY2,
+                        double& slope);
 
 // Tabulated family: the phase function from the four node values y (the
 // sets of the selection at the angle) and their natural logarithms (only

@@ -1,5 +1,10 @@
 #include "io/free_format_reader.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "io/io_failure.hpp"
@@ -72,6 +77,79 @@ TEST(FreeFormatReader, SinglePrecisionIsTheCorrectlyRoundedDecimal) {
     ASSERT_EQ(r.readFields(a, b), ReadStatus::Ok);
     EXPECT_EQ(a, 0.1f);
     EXPECT_EQ(b, 299.79f);
+}
+
+TEST(FreeFormatReader, SinglePrecisionNearAHalfWayPointIsRoundedOnce) {
+    // Each decimal lies at or within a unit in the last place of a double
+    // of the point half-way between two floats (worked out in exact
+    // rational arithmetic): rounding it to the nearest double first and
+    // then to a float would land on the half-way point and round the wrong
+    // way for all but the exact ties.
+    struct Case {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"16777217", 16777216.0f},                      // 2^24 + 1: a tie, to the even float
+        {"16777219", 16777220.0f},                      // a tie, to the even float
+        {"2.456168149365112E-4", 0x1.018c42p-12f},      // just below a half-way point
+        {"-2.456168149365112E-4", -0x1.018c42p-12f},
+        {"6.248922210304146E-14", 0x1.196d2ap-44f},     // below; digits × 10^-29, beyond the exact powers
+        {"6.360892186462940E-17", 0x1.25582ap-54f},     // just above; digits × 10^-32
+    };
+    for (const Case& c : cases) {
+        TextFile f("deck", std::string(c.text) + "\n");
+        FreeFormatReader r(f);
+        float v = 0;
+        ASSERT_EQ(r.readFields(v), ReadStatus::Ok) << c.text;
+        EXPECT_EQ(v, c.expected) << c.text;
+    }
+}
+
+TEST(FreeFormatReader, DataFileNumbersAreTheCorrectlyRoundedValues) {
+    // Numbers of the forms the data files hold (a sign, up to 19 digits with
+    // or without a point, E exponents of one to three digits), one a line,
+    // in single and double precision, bit for bit against std::from_chars,
+    // which rounds correctly.
+    std::mt19937_64 random(20240611);
+    std::vector<std::string> numbers;
+    std::string text;
+    for (int k = 0; k < 20000; ++k) {
+        std::string n = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 19);
+        const int point = static_cast<int>(random() % (digits + 2));  // digits + 1: none
+        for (int i = 0; i < digits; ++i) {
+            if (i == point) n += '.';
+            n += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 != 0) {
+            // Within the range of floats: fewer than 39 digits before the point.
+            const int whole = point < digits ? point : digits;
+            const int exponent = std::min(static_cast<int>(random() % 61) - 40, 38 - whole);
+            n += random() % 2 ? "E" : "e";
+            n += exponent < 0 ? "-" : (random() % 2 ? "+" : "");
+            if (random() % 2 && exponent > -10 && exponent < 10) n += '0';
+            n += std::to_string(exponent < 0 ? -exponent : exponent);
+        }
+        numbers.push_back(n);
+        text += n + "\n";
+    }
+    const TextFile file("Abs_X.dat", text);
+    FreeFormatReader singles(file);
+    FreeFormatReader doubles(file);
+    for (const std::string& n : numbers) {
+        const char* const last = n.data() + n.size();
+        float single = 0, expectedSingle = 0;
+        ASSERT_EQ(singles.readFields(single), ReadStatus::Ok) << n;
+        // Below the denormals the reader gives zero, which from_chars reports as out of range.
+        if (std::from_chars(n.data(), last, expectedSingle).ec == std::errc()) {
+            EXPECT_EQ(std::memcmp(&single, &expectedSingle, sizeof single), 0) << n << ": " << single;
+        }
+        double real = 0, expectedReal = 0;
+        ASSERT_EQ(doubles.readFields(real), ReadStatus::Ok) << n;
+        ASSERT_EQ(std::from_chars(n.data(), last, expectedReal).ec, std::errc()) << n;
+        EXPECT_EQ(std::memcmp(&real, &expectedReal, sizeof real), 0) << n << ": " << real;
+    }
 }
 
 TEST(FreeFormatReader, WholeNumbersDropTheFractionAndKeepTheirRange) {

@@ -1,5 +1,6 @@
 #include "radiation/circumsolar_correction.hpp"
 
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,39 @@ TEST(CircumsolarIntegral, AgreesWithTheModelOfTheAureole) {
         p.directNormal = c.directNormal;
         const double C = modelledCircumsolarIrradiance(r, c.model, c.humidity, c.zonalAlbedo, c.mass, p);
         EXPECT_NEAR(C, c.expected, 2e-6 * c.expected) << c.model;
+    }
+}
+
+TEST(CircumsolarIntegral, ThePreparedSkyGivesTheSameIntegralBitForBit) {
+    // Every family, humidities on, between and beyond the table's rows,
+    // wavelengths on, between and beyond its columns; both geometries.
+    const std::int32_t models[] = {kAerosolUser, kSfRural, kSfUrban, kSfMaritime, kSfTropospheric,
+                                   kSraContinental, kSraUrban, kSraMaritime, kBdC1, kBdC};
+    const float humidities[] = {0, 35, 70, 75, 80, 98.5f, 99, 100};
+    const float microns[] = {0.28f, 0.3f, 0.42f, 0.55f, 0.6f, 0.694f, 0.9f, 1.06f, 1.3f, 1.536f, 2.2f, 4.0f};
+    for (const auto& [slope, apert, limit] : {std::array<float, 3>{0.5f, 2.9f, 0}, std::array<float, 3>{0, 2.5f, 0}}) {
+        InputDeck deck = card13(slope, apert, limit);
+        const CircumsolarRadiometer general = setUpCircumsolarRadiometer(deck);
+        for (const std::int32_t model : models) {
+            for (const float humidity : humidities) {
+                CircumsolarRadiometer prepared = general;
+                prepareCircumsolarSky(prepared, model, humidity, 0.3f);
+                for (const float micron : microns) {
+                    SpectralPoint p;
+                    p.wavelengthMicron = micron;
+                    p.tauRayleigh = 0.09f / (micron * micron * micron * micron);
+                    p.tauAerosolScattering = 0.12f / micron;
+                    SCOPED_TRACE(::testing::Message() << "model " << model << ", " << humidity << " %, " << micron << " µm");
+                    const double expected = circumsolarRadianceSum(general, model, humidity, 0.3f, p);
+                    EXPECT_EQ(circumsolarRadianceSum(prepared, model, humidity, 0.3f, p), expected);
+                    // Another humidity or albedo than the prepared ones: the general evaluation.
+                    EXPECT_EQ(circumsolarRadianceSum(prepared, model, humidity + 1, 0.3f, p),
+                              circumsolarRadianceSum(general, model, humidity + 1, 0.3f, p));
+                    EXPECT_EQ(circumsolarRadianceSum(prepared, model, humidity, 0.25f, p),
+                              circumsolarRadianceSum(general, model, humidity, 0.25f, p));
+                }
+            }
+        }
     }
 }
 
