@@ -70,7 +70,10 @@ void Run::readPassFromFiles() {
     plan_.gasTerms.clear();
     plan_.water.clear();
     plan_.uvWeights.clear();
+    // Reserved whole, so that the plan is not copied as it grows.
     plan_.points.reserve(static_cast<std::size_t>(kMaxPassWavelengths));
+    plan_.water.reserve(static_cast<std::size_t>(kMaxPassWavelengths));
+    plan_.gasTerms.reserve(4 * static_cast<std::size_t>(kMaxPassWavelengths));
     plan_.spectrumSource = spectrum_.spectrumSource;
     plan_.referenceSolarConstant = spectrum_.referenceSolarConstant;
     float fileIrradiance = 0;
