@@ -190,6 +190,25 @@ TEST(Spine, MalformedSpectrumRecordNamesFileLineAndValue) {
     EXPECT_NE(r.console.find("1.28.1"), std::string::npos) << r.console;
 }
 
+// A record that fails in the middle of the first pass: the wavelengths
+// before it are computed and written, then the run stops and says so.
+TEST(Spine, MalformedSpectrumRecordMidPassKeepsTheLinesBeforeIt) {
+    RunFixture run;
+    std::string spectrum = run.read("Spctrm_1.dat");
+    const std::size_t at = spectrum.find("2820 1.282000");
+    spectrum.replace(at, 13, "2820 1.28.2");
+    run.write("Spctrm_1.dat", spectrum);
+    const RunResult r = run.runDeck(deck("2\n280 4000 0.5\n1\n1", "0\n0 180\n"));
+    EXPECT_EQ(r.status, 4);
+    const std::string ext = run.read("TELVAN2.EXT");
+    // 280.0 to 281.5 nm with the values of a run that did not fail (E = 1 + λ/1000), then the closing line.
+    EXPECT_EQ(withUnixLineEnds(ext),
+              "Wvlgth Extraterr_spectrum\n"
+              ".28000D+03 .12800D+01\n.28050D+03 .12805D+01\n.28100D+03 .12810D+01\n.28150D+03 .12815D+01\n\n"
+              " *** RUN STOPPED *** input/output failure: \"Spctrm_1.dat\", line 7: cannot be read as a number: value "
+              "\"1.28.2\"\n");
+}
+
 TEST(Spine, DeckValuesWithoutMeaningAreRejected) {
     struct Case {
         std::string deck;
