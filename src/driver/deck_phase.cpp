@@ -130,6 +130,8 @@ void Run::readDeck() {
     }
     setBeta1(aerosol_);
     tableVariant_ = tableVariant(d.tiltMode, circumsolarState_);
+    spreadsheetColumns_ = SpreadsheetColumns(std::span<const std::int32_t>(
+        d.outputCodes.data(), static_cast<std::size_t>(d.outputCount > 0 ? d.outputCount : 0)));
 
     writeAlbedoChoiceLines(report_, "ZONAL", d.zonalAlbedoChoice, d.zonalAlbedo, zonalAlbedoTable_);
     writeCircumsolarReport(report_, radiometer_);

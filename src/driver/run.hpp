@@ -134,6 +134,7 @@ private:
     bool firstCaseDone_ = false;
     std::int32_t passCount_ = 0;
     TableVariant tableVariant_ = TableVariant::A;
+    SpreadsheetColumns spreadsheetColumns_;
     std::int32_t circumsolarState_ = 0;
 };
 

@@ -341,11 +341,7 @@ void Run::computeWavelength(std::size_t i) {
 
 void Run::writeWavelength() {
     if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_);
-    if (deck_.printMode >= 2) {
-        const std::span<const std::int32_t> codes(deck_.outputCodes.data(),
-                                                  static_cast<std::size_t>(deck_.outputCount > 0 ? deck_.outputCount : 0));
-        writeSpreadsheetLine(spreadsheet_, codes, point_);
-    }
+    if (deck_.printMode >= 2) writeSpreadsheetLine(spreadsheet_, spreadsheetColumns_, point_);
 }
 
 }  // namespace telvan

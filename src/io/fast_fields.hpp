@@ -1,11 +1,14 @@
-// Fast forms of the Dw.d rendering for the spectral table and spreadsheet
-// lines, which are written about 2000 times per case.  They decide the
-// rounding with one double multiplication and hand every value they cannot
-// decide that way (values near a rounding half, exact ties, denormals) to
-// the exact rendering, so the text is always that of renderExponent.
+// Fast forms of the Fw.d and Dw.d renderings for the spectral table and
+// spreadsheet lines, which are written about 2000 times per case.  They
+// decide the rounding with one multiplication (of doubles, or of the
+// significand of a float by a 64-bit whole number) and report every value
+// they cannot decide that way (values near a rounding half, exact ties,
+// denormals, fields that overflow) so that it goes to the exact rendering:
+// the text is always that of renderFixed and renderExponent.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -73,31 +76,6 @@ inline bool fastSignificant(double magnitude, int digits, std::uint64_t& mantiss
     return true;
 }
 
-// For each biased binary exponent b (values in [2^x, 2^(x+1)), x = b - 1023),
-// the decade floor(log10 2^x) and the power of ten that, if reached, raises
-// it by one (the interval holds at most one power of ten).
-struct DecadeTable {
-    int floorLog10[2048];
-    double nextPower[2048];
-};
-inline const DecadeTable& decadeTable() {
-    static const DecadeTable table = [] {
-        DecadeTable t{};
-        for (int b = 1; b < 2047; ++b) {
-            const int x = b - 1023;
-            const double low = std::ldexp(1.0, x);
-            int f = static_cast<int>(std::floor(x * 0.30102999566398120));
-            // Correct the estimate against the exact powers of ten.
-            while (f + 1 <= kLargestDecimalPower && decimalPower(f + 1) <= low) ++f;
-            while (f >= -kLargestDecimalPower && decimalPower(f) > low) --f;
-            t.floorLog10[b] = f;
-            t.nextPower[b] = f + 1 <= kLargestDecimalPower ? decimalPower(f + 1) : 1e308;
-        }
-        return t;
-    }();
-    return table;
-}
-
 inline constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -115,14 +93,47 @@ inline constexpr auto kDigitTriples = [] {
     return t;
 }();
 
-// The five digits of m (10000 ≤ m ≤ 99999) at q[0..5); q[5] is written too
-// (a blank), for whatever follows to overwrite.
-inline void writeFiveDigits(std::uint64_t m, char* q) {
-    const std::uint32_t v = static_cast<std::uint32_t>(m);
-    const std::uint32_t high = v / 1000;
-    const std::uint32_t low = v - high * 1000;
-    std::memcpy(q, kDigitPairs + 2 * high, 2);
-    std::memcpy(q + 2, kDigitTriples.data() + 4 * low, 4);
+// ".00" to ".99", four bytes each (the fourth is a blank), continued to
+// 262 so that every number below 2^18 has an entry (those from 100 on are
+// never the text of a decided field).
+inline constexpr auto kPointPairs = [] {
+    std::array<char, 4 * 263> t{};
+    for (int i = 0; i < 263; ++i) {
+        t[4 * i] = '.';
+        t[4 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+        t[4 * i + 2] = static_cast<char>('0' + i % 10);
+        t[4 * i + 3] = ' ';
+    }
+    return t;
+}();
+
+// ".ddddd" of m at q[0..6) when m < 100000 (other values below 263000
+// write digits that are not m's); q[6] is written too (a blank), for whatever
+// follows to overwrite.
+inline void writePointAndFiveDigits(std::uint32_t m, char* q) {
+    const std::uint32_t high = m / 1000;
+    const std::uint32_t low = m - high * 1000;
+    std::memcpy(q, kPointPairs.data() + 4 * static_cast<std::size_t>(high), 4);
+    std::memcpy(q + 3, kDigitTriples.data() + 4 * static_cast<std::size_t>(low), 4);
+}
+
+// Rounding in fixed point: for a scaled value s ≥ 0 (the digits and their
+// fraction times 2^20), x = trunc(s + 2^19) holds the digits rounded half
+// up in x >> 20 and the fraction of the digits plus one half in its low 20
+// bits.  The rounding is decided when that fraction is not within 2^-20 of
+// a whole number (s carries a relative error below 2.3e-16, far below that
+// margin at these magnitudes) and the digits are below the limit.  Values
+// from the limit on, infinities and NaN become the limit, so that x >> 20
+// never exceeds it.
+inline constexpr int kFractionBits = 20;
+inline std::int64_t fixedRounding(double scaled, std::int64_t limit) {
+    const double cap = static_cast<double>(limit << kFractionBits);
+    scaled = scaled < cap ? scaled : cap;
+    return static_cast<std::int64_t>(scaled + 0x1p19);
+}
+inline bool fixedRoundingDecided(std::int64_t x, std::int64_t limit) {
+    const std::uint64_t fraction = static_cast<std::uint64_t>(x) & ((std::uint64_t{1} << kFractionBits) - 1);
+    return (fraction - 1 < (std::uint64_t{1} << kFractionBits) - 2) & (x < (limit << kFractionBits));
 }
 
 // The four-column exponent part at q[0..4).
@@ -139,23 +150,149 @@ inline void writeExponentPart(int exponent, char letter, char* q) {
     }
 }
 
+// The decision of D11.5 and D10.5 for doubles, by biased binary exponent b
+// (values in [2^x, 2^(x+1)), x = b - 1023): values below `upper` have the
+// decimal exponent e of 0.ddddd × 10^e of the lower entry (that of the
+// lowest value of the binade), values from it on e + 1: `upper` is the first
+// value whose five digits round up to 100000.  magnitude × scale is the five
+// digits and their fraction times 2^20 (two roundings).  Zero has the scale
+// 0 (the digits 00000); denormals (the upper entry of b = 0), infinities and
+// NaN (b = 2047) and binary exponents whose scale would leave the range of
+// doubles have the scale +infinity, which decides nothing.
+struct DoubleDecade {
+    double upper = 0;
+    double scale[2] = {};
+    char exponentText[2][4] = {};
+};
+const DoubleDecade* buildDoubleDecades();  // 2048 entries
+inline const DoubleDecade* doubleDecades() {
+    static const DoubleDecade* const table = buildDoubleDecades();
+    return table;
+}
+
+// The same for single-precision values at width 10 (the spreadsheet), in
+// whole numbers: for each value of the top nine bits of a float (sign and
+// biased exponent), two entries, for the significands below a threshold and
+// for those from it on (the first whose digits round up to 100000).  The
+// 24-bit significand m times the multiplier, plus one half, is the five
+// digits plus one half as a fixed-point number with 46 fraction bits (the
+// error of the multiplier's rounding is below 2^-23 of a unit); the digits
+// are decided when the fraction is not within 2^-20 of a whole number, so
+// that the rounding is that of the exact value.  Below the threshold no
+// decided field reaches 100000.  A zero of either sign has the multiplier 0
+// (the digits 00000); negative values (which do not fit D10.5), denormals,
+// infinities and NaN have the multiplier 0 and no half added: a fraction of
+// 0, which decides nothing.
+//
+// So that a field takes few operations, the entry is chosen by a carry and
+// the product taken of the float's bits: bits + carry[top] reaches the next
+// multiple of 2^23 exactly for the significands from the threshold on, and
+// the offset holds the half minus the multiplier times the bits that are
+// not the significand (arithmetic modulo 2^64).
+inline constexpr int kSingleFractionBits = 46;
+struct SingleDecade {
+    std::uint64_t multiplier = 0;
+    std::uint64_t offset = 0;
+    char exponentText[8] = {};  // "D±dd" and four blanks
+    std::uint64_t unused = 0;
+};
+struct SingleDecades {
+    std::uint32_t carry[512] = {};  // 2^24 − threshold, by top nine bits
+    SingleDecade entry[1024] = {};  // 2 × (bits >> 23) + upper
+};
+const SingleDecades& buildSingleDecades();
+inline const SingleDecades& singleDecades() {
+    static const SingleDecades& table = buildSingleDecades();
+    return table;
+}
+
+// The entry of a float's bits, and the five digits plus one half with their fraction.
+inline const SingleDecade& singleEntry(std::uint32_t bits, const SingleDecades& t) {
+    const std::uint64_t top = bits >> 23;
+    return t.entry[top + ((bits + std::uint64_t{t.carry[top]}) >> 23)];
+}
+inline std::uint64_t singleFixed(std::uint32_t bits, const SingleDecade& d) {
+    return bits * d.multiplier + d.offset;
+}
+
 }  // namespace telvan::detail
 
 namespace telvan {
 
-// Dw.d of v at q[0..width) through the exact rendering.
+// Dw.d and Fw.d of v at q[0..width) through the exact rendering.
 void writeExponentFieldExact(double v, int width, int digits, char letter, char* q);
+void writeFixedFieldExact(double v, int width, int decimals, char* q);
 
 namespace detail {
 
-// The field of a value whose five digits (10000 ≤ rounded ≤ 99999) and
-// exponent are decided: [0 or -].ddddd and the exponent part.
-inline void writeDecidedField5(std::uint64_t rounded, int exponent, bool negative, int width, char letter, char* q) {
-    char* p = q;
-    if (width == 11) *p++ = negative ? '-' : '0';
-    *p++ = '.';
-    writeFiveDigits(rounded, p);
-    writeExponentPart(exponent, letter, p + 5);
+static_assert(std::endian::native == std::endian::little, "the fields are composed in little-endian words");
+
+// D10.5 of `count` single-precision values, each field followed by a blank:
+// the field of values[i] at q[11 i .. 11 i + 10), the blank after it, and
+// three more characters (blanks or not) after the last.  Returns whether
+// every field was decided; when not, the text is to be written again field
+// by field (writeExponentField5).
+inline bool writeSingleFields10(const float* values, std::size_t count, char* q, const SingleDecades& decades) {
+    constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kSingleFractionBits) - 1;
+    constexpr std::uint64_t kMargin = std::uint64_t{1} << (kSingleFractionBits - 20);
+    std::uint64_t nearest = kFractionMask;  // the least distance of a fraction above −margin
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < count; ++i, q += 11) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, values + i, sizeof bits);
+        const SingleDecade& d = singleEntry(bits, decades);
+        const std::uint64_t x = singleFixed(bits, d);
+        const std::uint64_t distance = (x + kMargin) & kFractionMask;
+        nearest = distance < nearest ? distance : nearest;
+        writePointAndFiveDigits(static_cast<std::uint32_t>(x >> kSingleFractionBits), q);
+        std::memcpy(q + 6, d.exponentText, 8);
+    }
+    return nearest >= 2 * kMargin;
+}
+
+// D11.5 of a double at q[0..11), followed by four blanks; returns whether
+// the field was decided (when not, the characters are to be written again).
+inline bool writeDoubleField11(double v, char* q, const DoubleDecade* decades) {
+    const bool negative = v < 0;
+    const double magnitude = std::fabs(v);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const DoubleDecade& d = decades[bits >> 52];
+    const int up = magnitude >= d.upper ? 1 : 0;
+    const std::int64_t x = fixedRounding(magnitude * d.scale[up], 100000);
+    q[0] = negative ? '-' : '0';
+    writePointAndFiveDigits(static_cast<std::uint32_t>(x >> kFractionBits), q + 1);
+    std::memcpy(q + 7, d.exponentText[up], 4);
+    std::memcpy(q + 11, "    ", 4);
+    return fixedRoundingDecided(x, 100000);
+}
+
+// Fw.d of a value for width 7 and 1 ≤ d ≤ 5 at q[0..7), followed by a
+// blank; returns whether the field was decided.  The six digits of the
+// rounded value are placed with the point among them in one 64-bit word,
+// and the leading zeros of the whole part but its last become blanks.
+inline bool writeFixedField7(double v, int decimals, char* q) {
+    const bool negative = v < 0;
+    const std::int64_t x = fixedRounding(std::fabs(v) * (kPowersOfTen[decimals] * 0x1p20), 1000000);
+    const std::uint32_t n = static_cast<std::uint32_t>(x >> kFractionBits);  // at most 10^6
+    const bool fits = !(negative && n != 0);  // a minus sign needs a column of its own
+    const std::uint32_t m = n < 1000000 ? n : 0;
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    std::memcpy(&high, kDigitTriples.data() + 4 * static_cast<std::size_t>(m / 1000), 4);
+    std::memcpy(&low, kDigitTriples.data() + 4 * static_cast<std::size_t>(m % 1000), 4);
+    // bytes 0..5: the six digits (the first character in the lowest byte), byte 6: a blank
+    const std::uint64_t digits = (high & 0xffffffu) | (static_cast<std::uint64_t>(low) << 24);
+    const int point = 6 - decimals;  // byte of the point
+    const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;
+    std::uint64_t word = (digits & below) | (std::uint64_t{'.'} << (8 * point)) | ((digits & ~below) << 8);
+    // The first significant digit of the whole part, the last always shown.
+    const std::uint64_t leading = ((word ^ 0x3030303030303030u) & ((std::uint64_t{1} << (8 * (point - 1))) - 1)) |
+                                  (std::uint64_t{1} << (8 * (point - 1)));
+    const std::uint64_t blanks = (std::uint64_t{1} << (std::countr_zero(leading) & ~7)) - 1;
+    word = (word & ~blanks) | (0x2020202020202020u & blanks);
+    std::memcpy(q, &word, 8);
+    return fixedRoundingDecided(x, 1000000) & fits;
 }
 
 }  // namespace detail
@@ -163,141 +300,32 @@ inline void writeDecidedField5(std::uint64_t rounded, int exponent, bool negativ
 // D10.5 or D11.5 (width 10 or 11, five digits after the point) of v, written
 // at q[0..width).
 inline void writeExponentField5(double v, int width, char letter, char* q) {
-    const bool negative = v < 0;
-    const double magnitude = negative ? -v : v;
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    // Normal values from 1e-290 to 1e290, and a sign that fits the width.
-    if (biased > 60 && biased < 1986 && !(negative && width == 10)) [[likely]] {
-        // The decimal exponent e of 0.ddddd × 10^e: floor(log10) + 1, from
-        // the binary exponent and one comparison with a power of ten.
-        const detail::DecadeTable& decades = detail::decadeTable();
-        const int e = decades.floorLog10[biased] + 1 + static_cast<int>(magnitude >= decades.nextPower[biased]);
-        const double scaled = magnitude * detail::decimalPower(5 - e);
-        // round half up = away from zero for this positive value; a value
-        // within 1e-6 of a half goes to the exact rendering.
-        const double shifted = scaled + 0.5;
-        const std::int64_t truncated = static_cast<std::int64_t>(shifted);  // signed: a single conversion each way
-        std::uint64_t rounded = static_cast<std::uint64_t>(truncated);
-        const double distance = shifted - static_cast<double>(truncated);
-        if (distance > 1e-6 && distance < 1 - 1e-6 && scaled >= 9999.5 && scaled < 100000.0) [[likely]] {
-            int exponent = e;
-            if (rounded == 100000) {
-                rounded = 10000;
-                ++exponent;
-            }
-            if (rounded >= 10000) [[likely]] {
-                detail::writeDecidedField5(rounded, exponent, negative, width, letter, q);
-                return;
-            }
-        }
-    }
-    if (v == 0) {
-        char* p = q;
-        if (width == 11) *p++ = '0';
-        std::memcpy(p, ".00000", 6);
-        p[6] = letter;
-        std::memcpy(p + 7, "+00", 3);
+    char field[16];
+    if (detail::writeDoubleField11(v, field, detail::doubleDecades()) && (width == 11 || field[0] == '0')) [[likely]] {
+        std::memcpy(q, field + (width == 11 ? 0 : 1), static_cast<std::size_t>(width));
+        if (letter != 'D' && field[7] == 'D') q[width - 4] = letter;
         return;
     }
     writeExponentFieldExact(v, width, 5, letter, q);
 }
 
-// Fw.d of v at q[0..width) for 1 ≤ d ≤ 6 (the wavelength and spectrum
-// columns of the table).
-void writeFixedFieldExact(double v, int width, int decimals, char* q);
+// Fw.d of v at q[0..width).
 inline void writeFixedField(double v, int width, int decimals, char* q) {
-    const bool negative = v < 0;
-    const double magnitude = negative ? -v : v;
-    if (decimals >= 1 && decimals <= 6 && magnitude < 1e9) [[likely]] {
-        const double scaled = magnitude * detail::kPowersOfTen[decimals];
-        const double shifted = scaled + 0.5;
-        const std::int64_t truncated = static_cast<std::int64_t>(shifted);
-        const double distance = shifted - static_cast<double>(truncated);
-        if (distance > 1e-6 && distance < 1 - 1e-6) [[likely]] {
-            const std::uint64_t rounded = static_cast<std::uint64_t>(truncated);
-            const std::uint64_t power = static_cast<std::uint64_t>(detail::kPowersOfTen[decimals]);
-            const std::uint64_t integer = rounded / power;
-            std::uint64_t fraction = rounded % power;
-            int integerDigits = 0;
-            for (std::uint64_t i = integer; i != 0; i /= 10) ++integerDigits;
-            const bool signShown = negative && rounded != 0;
-            int needed = integerDigits + 1 + decimals + (signShown ? 1 : 0);
-            if (needed <= width) {
-                const bool leadingZero = integer == 0 && needed + 1 <= width;
-                if (leadingZero) ++needed;
-                char* end = q + width;
-                char* p = end;
-                for (int k = 0; k < decimals; ++k) {
-                    *--p = static_cast<char>('0' + fraction % 10);
-                    fraction /= 10;
-                }
-                *--p = '.';
-                for (std::uint64_t i = integer; i != 0; i /= 10) *--p = static_cast<char>('0' + i % 10);
-                if (leadingZero) *--p = '0';
-                if (signShown) *--p = '-';
-                while (p > q) *--p = ' ';
-                return;
-            }
-        }
+    char field[8];
+    if (width == 7 && decimals >= 1 && decimals <= 5 && detail::writeFixedField7(v, decimals, field)) [[likely]] {
+        std::memcpy(q, field, 7);
+        return;
     }
     writeFixedFieldExact(v, width, decimals, q);
 }
 
-// The same for a single-precision value (the spreadsheet columns), in whole
-// numbers only: for every binary exponent of a float, a 64-bit multiplier
-// turns the 24-bit significand into the five digits and their fraction as a
-// 64.64 fixed-point number (relative error below 2^-53), with the
-// significand at which the decimal exponent steps up.
-namespace detail {
-
-struct FloatDecade {
-    std::uint32_t threshold = 0;  // significands from here on belong to the next decade
-    int exponent = 0;             // e of 0.ddddd × 10^e below the threshold
-    std::uint64_t below = 0;      // multipliers: significand × multiplier = digits × 2^64
-    std::uint64_t above = 0;
-    char exponentText[2][4] = {};  // "D±dd" for e and e + 1
-};
-
-const FloatDecade* floatDecades();  // 256 entries, by biased exponent
-
-}  // namespace detail
-
-inline void writeExponentField5(float v, int width, char letter, char* q,
-                                const detail::FloatDecade* decades = detail::floatDecades()) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    // Normal values only, and at width 10 only positive ones (a sign leaves
-    // no room for the leading zero there): one unsigned comparison.
-    const std::uint32_t tested = width == 10 ? bits : bits & 0x7fffffffu;
-    if (tested - 0x00800000u < 0x7f000000u) [[likely]] {
-        const bool negative = (bits >> 31) != 0;
-        const std::uint32_t significand = (bits & 0x7fffff) | 0x800000;
-        const detail::FloatDecade& d = decades[(tested >> 23) & 0xff];
-        const bool up = significand >= d.threshold;
-        const std::uint64_t multiplier = up ? d.above : d.below;
-        const unsigned __int128 product = static_cast<unsigned __int128>(significand) * multiplier;
-        const std::uint64_t digits = static_cast<std::uint64_t>(product >> 64);
-        const std::uint64_t fraction = static_cast<std::uint64_t>(product);
-        constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-        constexpr std::uint64_t kMargin = std::uint64_t{1} << 44;  // 1e-6 of a unit is about 2^44.1
-        // Not within the margin of a half: one unsigned comparison (the
-        // subtraction wraps for fractions below the window), so that the
-        // rounding direction, which is random, costs no branch.
-        const bool clearOfHalf = fraction - (kHalf - kMargin) > 2 * kMargin;
-        const std::uint64_t rounded = digits + (fraction >> 63);
-        // Five digits: a value that rounds up to the next decade takes the
-        // general path.
-        if (clearOfHalf && rounded - 10000 < 90000) [[likely]] {
-            char* p = q;
-            if (width == 11) *p++ = negative ? '-' : '0';
-            *p = '.';
-            detail::writeFiveDigits(rounded, p + 1);
-            std::memcpy(p + 6, d.exponentText[up ? 1 : 0], 4);
-            if (letter != 'D') p[6] = letter;
-            return;
-        }
+// The same for a single-precision value.
+inline void writeExponentField5(float v, int width, char letter, char* q) {
+    char field[16];
+    if (width == 10 && detail::writeSingleFields10(&v, 1, field, detail::singleDecades())) [[likely]] {
+        std::memcpy(q, field, 10);
+        if (letter != 'D') q[6] = letter;
+        return;
     }
     writeExponentField5(static_cast<double>(v), width, letter, q);
 }

@@ -221,32 +221,155 @@ void renderExponent(double value, int width, int digits, char letter, std::strin
 
 namespace detail {
 
-const FloatDecade* floatDecades() {
-    static const std::array<FloatDecade, 256> table = [] {
-        std::array<FloatDecade, 256> t{};
-        for (int b = 1; b < 255; ++b) {
-            // Values b: significand m (2^23 ≤ m < 2^24) × 2^(b − 150).
-            const long double unit = std::ldexp(1.0L, b - 150);
-            const long double low = unit * 8388608.0L;  // 2^23
-            int f = static_cast<int>(std::floor(std::log10(low)));
-            // floor(log10) of the lowest value of the binade, exactly.
-            while (std::pow(10.0L, f + 1) <= low) ++f;
-            while (std::pow(10.0L, f) > low) --f;
-            FloatDecade& d = t[static_cast<std::size_t>(b)];
-            d.exponent = f + 1;
-            // The next power of ten as a significand (above 2^24 - 1: none in this binade).
-            const long double next = std::ceil(std::pow(10.0L, f + 1) / unit);
-            d.threshold = next > 16777216.0L ? 16777216u : static_cast<std::uint32_t>(next);
-            // digits × 2^64 = m × unit × 10^(5 − e) × 2^64.
-            const long double two64 = 18446744073709551616.0L;
-            d.below = static_cast<std::uint64_t>(std::round(unit * std::pow(10.0L, 5 - d.exponent) * two64));
-            d.above = static_cast<std::uint64_t>(std::round(unit * std::pow(10.0L, 4 - d.exponent) * two64));
-            writeExponentPart(d.exponent, 'D', d.exponentText[0]);
-            writeExponentPart(d.exponent + 1, 'D', d.exponentText[1]);
+const DoubleDecade* buildDoubleDecades() {
+    static const std::array<DoubleDecade, 2048> table = [] {
+        std::array<DoubleDecade, 2048> t{};
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        for (int b = 0; b < 2048; ++b) {
+            DoubleDecade& d = t[static_cast<std::size_t>(b)];
+            d.upper = 0;
+            d.scale[0] = d.scale[1] = kInfinity;
+            writeExponentPart(0, 'D', d.exponentText[0]);
+            writeExponentPart(0, 'D', d.exponentText[1]);
+            if (b == 2047) continue;  // infinities and NaN
+            if (b == 0) {
+                // Zero in the lower entry, every denormal in the upper one.
+                d.upper = std::numeric_limits<double>::denorm_min();
+                d.scale[0] = 0;
+                continue;
+            }
+            const int x = b - 1023;
+            const double low = std::ldexp(1.0, x);
+            int f = static_cast<int>(std::floor(x * 0.30102999566398120));
+            // Correct the estimate against the powers of ten.
+            while (f + 1 <= kLargestDecimalPower && decimalPower(f + 1) <= low) ++f;
+            while (f >= -kLargestDecimalPower && decimalPower(f) > low) --f;
+            for (int k = 0; k < 2; ++k) {
+                const int e = f + 1 + k;  // of 0.ddddd × 10^e
+                const int p = 5 - e;
+                if (p >= -kLargestDecimalPower && p <= kLargestDecimalPower) {
+                    d.scale[k] = decimalPower(p) * 0x1p20;  // exact, or infinite
+                }
+                writeExponentPart(e, 'D', d.exponentText[k]);
+            }
+            if (d.scale[0] == kInfinity) {  // the lower decade out of range: the binade decides nothing
+                d.scale[1] = kInfinity;
+                continue;
+            }
+            // The upper entry from the first value whose five digits round
+            // up to 100000, beyond the margin of a whole number, in the
+            // arithmetic of writeDoubleField11 (monotonic in the value):
+            // every value from there on is at least 0.999995 × 10^e.
+            const auto roundsUp = [&d](std::uint64_t bits) {
+                double v = 0;
+                std::memcpy(&v, &bits, sizeof v);
+                return fixedRounding(v * d.scale[0], 200000) > (std::int64_t{100000} << kFractionBits);
+            };
+            const auto bitsOf = [](double v) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                return bits;
+            };
+            // The values [first, last) of the binade, by their bits: the
+            // search is narrowed to a few ulps around the estimate when
+            // that brackets the step.
+            std::uint64_t first = bitsOf(low);
+            std::uint64_t last = bitsOf(std::ldexp(1.0, x + 1));
+            if (roundsUp(first)) {
+                last = first;
+            } else if (!roundsUp(last - 1)) {
+                first = last;
+            } else {
+                const double estimate = (99999.5 * 0x1p20) / d.scale[0];
+                const std::uint64_t below = bitsOf(estimate) - 4096;
+                const std::uint64_t above = bitsOf(estimate) + 4096;
+                if (below > first && above < last - 1 && !roundsUp(below) && roundsUp(above)) {
+                    first = below;
+                    last = above;
+                }
+            }
+            while (first < last) {
+                const std::uint64_t middle = first + (last - first) / 2;
+                if (roundsUp(middle)) {
+                    last = middle;
+                } else {
+                    first = middle + 1;
+                }
+            }
+            std::memcpy(&d.upper, &first, sizeof first);  // 2^(x+1) when no value of the binade rounds up
         }
         return t;
     }();
     return table.data();
+}
+
+const SingleDecades& buildSingleDecades() {
+    static const SingleDecades table = [] {
+        SingleDecades t{};
+        constexpr std::uint64_t kHalf = std::uint64_t{1} << (kSingleFractionBits - 1);
+        for (std::uint32_t top = 0; top < 512; ++top) {
+            SingleDecade& lower = t.entry[2 * top];
+            SingleDecade& upper = t.entry[2 * top + 1];
+            const std::uint32_t b = top & 0xff;
+            // Undecided: no digits, no half.
+            std::memcpy(lower.exponentText, "D+00    ", 8);
+            std::memcpy(upper.exponentText, "D+00    ", 8);
+            std::uint32_t threshold = 0x800000;  // every significand in the upper entry
+            const auto finish = [&] {
+                t.carry[top] = 0x1000000 - threshold;
+                // bits = (top − 1) × 2^23 + m: the offset takes away the multiplier times (top − 1) × 2^23.
+                const std::uint64_t notSignificand = (static_cast<std::uint64_t>(top) - 1) << 23;
+                lower.offset -= lower.multiplier * notSignificand;
+                upper.offset -= upper.multiplier * notSignificand;
+            };
+            if (b == 0) {
+                // Zero (the significand 2^23 with the implicit bit) in the
+                // lower entry, every denormal in the upper one.
+                lower.offset = kHalf;
+                threshold = 0x800001;
+                finish();
+                continue;
+            }
+            if (top >= 256 || b == 255) {  // negative values do not fit D10.5; infinities, NaN
+                finish();
+                continue;
+            }
+            // Values: significand m (2^23 ≤ m < 2^24) × 2^(b − 150).
+            const long double unit = std::ldexp(1.0L, static_cast<int>(b) - 150);
+            const long double lowest = unit * 8388608.0L;  // 2^23
+            int f = static_cast<int>(std::floor(std::log10(lowest)));
+            // floor(log10) of the lowest value of the binade, exactly.
+            while (std::pow(10.0L, f + 1) <= lowest) ++f;
+            while (std::pow(10.0L, f) > lowest) --f;
+            const int e = f + 1;
+            // digits × 2^46 = m × unit × 10^(5 − e) × 2^46.
+            const long double scale = std::ldexp(unit, kSingleFractionBits);
+            lower.multiplier = static_cast<std::uint64_t>(std::round(scale * std::pow(10.0L, 5 - e)));
+            upper.multiplier = static_cast<std::uint64_t>(std::round(scale * std::pow(10.0L, 4 - e)));
+            lower.offset = upper.offset = kHalf;
+            // The upper entry from the first significand whose digits round
+            // up to 100000 beyond the margin (monotonic in m): every value
+            // from there on is at least 0.999995 × 10^e.
+            constexpr std::uint64_t kRoundsUp =
+                (std::uint64_t{100000} << kSingleFractionBits) + (std::uint64_t{1} << (kSingleFractionBits - 20));
+            std::uint32_t first = 8388608u;
+            std::uint32_t last = 16777216u;
+            while (first < last) {
+                const std::uint32_t middle = first + (last - first) / 2;
+                if (middle * lower.multiplier + lower.offset >= kRoundsUp) {
+                    last = middle;
+                } else {
+                    first = middle + 1;
+                }
+            }
+            threshold = first;  // 2^24 when no value of the binade rounds up
+            writeExponentPart(e, 'D', lower.exponentText);
+            writeExponentPart(e + 1, 'D', upper.exponentText);
+            finish();
+        }
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace detail

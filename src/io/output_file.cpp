@@ -8,13 +8,20 @@
 namespace telvan {
 
 namespace {
+// What is buffered goes to the file in pieces of about this size, each with
+// one write of the C library's own (the stream is unbuffered).
 constexpr std::size_t kFlushThreshold = 1 << 16;
+}
+
+OutputFile::OutputFile() : RecordSink("\r\n") {
+    writtenCall_ = kFlushThreshold;
+    growth_ = kFlushThreshold;
 }
 
 OutputFile::~OutputFile() {
     if (file_ != nullptr) {
         // Destruction during unwinding: keep what was written, report nothing.
-        if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+        if (pending() != 0) std::fwrite(pendingData(), 1, pending(), file_);
         std::fclose(file_);
     }
 }
@@ -34,17 +41,18 @@ void OutputFile::create(const std::filesystem::path& path, std::string name) {
         }
         throw InputOutputFailure("cannot create \"" + name_ + "\": " + std::strerror(error));
     }
+    std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 void OutputFile::written() {
-    if (buffer_.size() >= kFlushThreshold) flush();
+    if (pending() >= kFlushThreshold) flush();
 }
 
 void OutputFile::flush() {
-    if (file_ == nullptr || buffer_.empty()) return;
-    const std::size_t size = buffer_.size();
-    const std::size_t n = std::fwrite(buffer_.data(), 1, size, file_);
-    buffer_.clear();
+    if (file_ == nullptr || pending() == 0) return;
+    const std::size_t size = pending();
+    const std::size_t n = std::fwrite(pendingData(), 1, size, file_);
+    discardPending();
     if (n == size && std::fflush(file_) == 0) return;
     throw InputOutputFailure("cannot write to \"" + name_ + "\"");
 }
@@ -52,16 +60,17 @@ void OutputFile::flush() {
 void OutputFile::close() {
     if (file_ == nullptr) return;
     std::FILE* f = file_;
-    std::string pending;
-    pending.swap(buffer_);
+    const std::size_t size = pending();
     file_ = nullptr;
     bool ok = true;
-    if (!pending.empty()) ok = std::fwrite(pending.data(), 1, pending.size(), f) == pending.size();
+    if (size != 0) ok = std::fwrite(pendingData(), 1, size, f) == size;
+    releaseBuffer();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) throw InputOutputFailure("cannot write to \"" + name_ + "\"");
 }
 
 void ConsoleSink::written() {
+    settle();
     std::fwrite(buffer_.data(), 1, buffer_.size(), stream_);
     std::fflush(stream_);
     buffer_.clear();

@@ -13,7 +13,7 @@ namespace telvan {
 
 class OutputFile : public RecordSink {
 public:
-    OutputFile() : RecordSink("\r\n") {}
+    OutputFile();
     ~OutputFile() override;
 
     // Creates the file; an existing file (or any failure) is an input/output

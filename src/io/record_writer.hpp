@@ -44,6 +44,12 @@ private:
 };
 
 // Where records go.  Implementations decide when the buffer is flushed.
+//
+// The line writers of the spectral tables write straight into the buffer:
+// room() gives at least n characters after what is written, commit() ends
+// the characters written there.  The buffer keeps that room between lines
+// (its characters past the written ones are not part of the output), so
+// that a line costs no allocation and no copy.
 class RecordSink {
 public:
     explicit RecordSink(std::string_view lineEnd) : lineEnd_(lineEnd) {}
@@ -51,15 +57,51 @@ public:
     RecordSink(const RecordSink&) = delete;
     RecordSink& operator=(const RecordSink&) = delete;
 
-    std::string& buffer() { return buffer_; }
+    // The written characters, to append to.
+    std::string& buffer() {
+        if (room_ != 0) settle();
+        return buffer_;
+    }
     std::string_view lineEnd() const { return lineEnd_; }
-    // Called after every write.
-    virtual void written() {}
+    // Called after every write (for the lines of room() and commit(), once at
+    // least writtenCall_ characters are buffered).
+    virtual void written() { settle(); }
+
+    char* room(std::size_t n) {
+        if (room_ < n) [[unlikely]] grow(n);
+        return buffer_.data() + (buffer_.size() - room_);
+    }
+    void commit(const char* end) {
+        room_ = static_cast<std::size_t>(buffer_.data() + buffer_.size() - end);
+        if (buffer_.size() - room_ >= writtenCall_) written();
+    }
 
 protected:
+    // Characters written and not yet flushed.
+    std::size_t pending() const { return buffer_.size() - room_; }
+    const char* pendingData() const { return buffer_.data(); }
+    // Drops the written characters (they have been flushed) and keeps the room.
+    void discardPending() { room_ = buffer_.size(); }
+    void releaseBuffer() {
+        std::string().swap(buffer_);
+        room_ = 0;
+    }
+    void settle() {
+        buffer_.resize(buffer_.size() - room_);
+        room_ = 0;
+    }
+    void grow(std::size_t n) {
+        const std::size_t written = pending();
+        buffer_.resize(written + (n > growth_ ? n : growth_));
+        room_ = buffer_.size() - written;
+    }
+
     std::string buffer_;
+    std::size_t writtenCall_ = 0;
+    std::size_t growth_ = 4096;  // room added at least when it runs out
 
 private:
+    std::size_t room_ = 0;  // characters of buffer_ after the written ones
     std::string_view lineEnd_;
 };
 

@@ -115,66 +115,64 @@ void writeTableHeader(RecordSink& report, TableVariant variant) {
 
 namespace {
 
-// Writes `count` D11.5 fields at q, each after its blanks; returns the end.
-char* writeExponentFields(const double* values, const int* blanksBefore, int count, char* q) {
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(q, "   ", 3);  // at most three blanks; the field covers the rest
-        q += blanksBefore[i];
-        writeExponentField5(values[i], 11, 'D', q);
-        q += 11;
-    }
-    return q;
+// Room a table line needs: 17 + the D11.5 fields after their blanks (at
+// most 92 characters), the four blanks the last field writes after itself,
+// the line end.
+constexpr std::size_t kTableLineRoom = 128;
+
+void endLine(RecordSink& sink, char* end) {
+    for (char c : sink.lineEnd()) *end++ = c;
+    sink.commit(end);
 }
 
-// Appends the line built at line[0..end) and its line end.
-void appendLine(RecordSink& sink, const char* line, const char* end) {
-    std::string& out = sink.buffer();
-    out.append(line, static_cast<std::size_t>(end - line));
-    out.append(sink.lineEnd());
-    sink.written();
+// A table line: F7.1, 1X, F7.3, 2X, then the D11.5 fields of `values`, the
+// field i at column at[i] (each after its blanks).  Every field writes
+// blanks after itself, which cover the blanks before the next one.
+template <std::size_t N>
+inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const std::array<double, N>& values,
+                             const std::array<int, N>& at) {
+    char* const line = report.room(kTableLineRoom);
+    const detail::DoubleDecade* decades = detail::doubleDecades();
+    bool decided = detail::writeFixedField7(p.wavelength, 1, line);
+    decided &= detail::writeFixedField7(p.extraterrestrial, 3, line + 8);
+    std::memcpy(line + 15, "    ", 4);
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < N; ++i) decided &= detail::writeDoubleField11(values[i], line + at[i], decades);
+    if (!decided) [[unlikely]] {
+        writeFixedField(p.wavelength, 7, 1, line);
+        writeFixedField(p.extraterrestrial, 7, 3, line + 8);
+        for (std::size_t i = 0; i < N; ++i) writeExponentField5(values[i], 11, 'D', line + at[i]);
+    }
+    endLine(report, line + at[N - 1] + 11);
 }
 
 }  // namespace
 
 // The table lines: F7.1, 1X, F7.3, 2X, then the D11.5 fields of the variant
 // (A: 4(D11.5, 1X); B and C: 3(D11.5, 1X), 2X, 2(D11.5, 1X); D: 3(D11.5,
-// 1X), 2X, D11.5, 3X, 2(D11.5, 1X)), the trailing blank dropped.
+// 1X), 2X, D11.5, 3X, 2(D11.5, 1X)), the trailing blank dropped.  They are
+// written in place at the end of the report's buffer.
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p) {
-    char line[15 + 6 * (3 + 11)];  // at most six fields, each after at most three blanks
-    char* q = line;
-    writeFixedField(p.wavelength, 7, 1, q);
-    q[7] = ' ';
-    writeFixedField(p.extraterrestrial, 7, 3, q + 8);
-    q += 15;
     switch (variant) {
-        case TableVariant::A: {
-            const double v[] = {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal};
-            const int blanks[] = {2, 1, 1, 1};
-            q = writeExponentFields(v, blanks, 4, q);
-            break;
-        }
-        case TableVariant::B: {
-            const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
-                                p.diffuseMinusCircumsolar};
-            const int blanks[] = {2, 1, 1, 3, 1};
-            q = writeExponentFields(v, blanks, 5, q);
-            break;
-        }
-        case TableVariant::C: {
-            const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseTilt, p.globalTilt};
-            const int blanks[] = {2, 1, 1, 3, 1};
-            q = writeExponentFields(v, blanks, 5, q);
-            break;
-        }
-        case TableVariant::D: {
-            const double v[] = {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
-                                p.diffuseTilt, p.globalTilt};
-            const int blanks[] = {2, 1, 1, 3, 3, 1};
-            q = writeExponentFields(v, blanks, 6, q);
-            break;
-        }
+        case TableVariant::A:
+            return writeTableLineOf<4>(report, p,
+                                       {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal},
+                                       {17, 29, 41, 53});
+        case TableVariant::B:
+            return writeTableLineOf<5>(report, p,
+                                       {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
+                                        p.diffuseMinusCircumsolar},
+                                       {17, 29, 41, 55, 67});
+        case TableVariant::C:
+            return writeTableLineOf<5>(
+                report, p, {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseTilt, p.globalTilt},
+                {17, 29, 41, 55, 67});
+        case TableVariant::D:
+            return writeTableLineOf<6>(report, p,
+                                       {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
+                                        p.diffuseTilt, p.globalTilt},
+                                       {17, 29, 41, 55, 69, 81});
     }
-    appendLine(report, line, q);
 }
 
 void writeVariableList(RecordSink& report, const FixedText<24>& spreadsheetFileName,
@@ -192,25 +190,41 @@ void writeSpreadsheetHeader(RecordSink& spreadsheet, std::span<const std::int32_
     writeRecords(spreadsheet, layout, std::span<const Item>(items.data(), codes.size()));
 }
 
-// D10.5, 32(1X, D10.5): the wavelength and the chosen variables, each
-// rounded to single precision.
-void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point) {
-    const std::size_t n = codes.size() < 32 ? codes.size() : 32;
-    char line[10 + 11 * 32];
-    char* q = line;
-    float values[33];
-    catalogueValues(point, values);
-    const detail::FloatDecade* decades = detail::floatDecades();
-    writeExponentField5(point.wavelength, 10, 'D', q, decades);
-    q += 10;
-    for (std::size_t i = 0; i < n; ++i) {
-        *q++ = ' ';
+SpreadsheetColumns::SpreadsheetColumns(std::span<const std::int32_t> codes) {
+    count_ = codes.size() < index_.size() ? codes.size() : index_.size();
+    inCatalogueOrder_ = true;
+    for (std::size_t i = 0; i < count_; ++i) {
         const std::int32_t code = codes[i];
-        const float value = values[code >= 1 && code <= 32 ? code : 0];
-        writeExponentField5(value, 10, 'D', q, decades);
-        q += 10;
+        index_[i] = static_cast<std::uint8_t>(code >= 1 && code <= 32 ? code : 0);
+        inCatalogueOrder_ = inCatalogueOrder_ && code == static_cast<std::int32_t>(i + 1);
     }
-    appendLine(spreadsheet, line, q);
+}
+
+// D10.5, 32(1X, D10.5): the wavelength and the chosen variables, each
+// rounded to single precision, written in place at the end of the buffer.
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point) {
+    // 33 fields of 11 (each with the blank after it), three more characters
+    // written after the last, the line end.
+    constexpr std::size_t kRoom = 384;
+    float values[33];
+    const std::size_t n = columns.count();
+    if (columns.inCatalogueOrder()) {
+        catalogueValues(point, values);
+    } else {
+        float all[33];
+        catalogueValues(point, all);
+        for (std::size_t i = 0; i < n; ++i) values[i + 1] = all[columns.index(i)];
+    }
+    values[0] = point.wavelength;
+    char* const line = spreadsheet.room(kRoom);
+    if (!detail::writeSingleFields10(values, n + 1, line, detail::singleDecades())) [[unlikely]] {
+        for (std::size_t i = 0; i <= n; ++i) writeExponentField5(values[i], 10, 'D', line + 11 * i);
+    }
+    endLine(spreadsheet, line + 11 * n + 10);
+}
+
+void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point) {
+    writeSpreadsheetLine(spreadsheet, SpreadsheetColumns(codes), point);
 }
 
 void writeIntervalError(RecordSink& report) {

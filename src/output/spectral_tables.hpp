@@ -41,6 +41,26 @@ void writeVariableList(RecordSink& report, const FixedText<24>& spreadsheetFileN
                        std::span<const std::int32_t> codes);
 
 void writeSpreadsheetHeader(RecordSink& spreadsheet, std::span<const std::int32_t> codes);
+
+// The chosen variables of the spreadsheet lines, decided once for a run:
+// at most 32, each as its index in catalogueValues (0, a zero, for a code
+// outside the catalogue).
+class SpreadsheetColumns {
+public:
+    SpreadsheetColumns() = default;
+    explicit SpreadsheetColumns(std::span<const std::int32_t> codes);
+    std::size_t count() const { return count_; }
+    std::size_t index(std::size_t column) const { return index_[column]; }
+    // The codes are 1, 2, ..., count(): the catalogue's own order.
+    bool inCatalogueOrder() const { return inCatalogueOrder_; }
+
+private:
+    std::array<std::uint8_t, 32> index_{};
+    std::size_t count_ = 0;
+    bool inCatalogueOrder_ = true;
+};
+
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point);
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point);
 
 void writeIntervalError(RecordSink& report);

@@ -9,7 +9,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -216,6 +219,160 @@ TEST(NumberRendering, SinglePrecisionFieldsAreTheExactRendering) {
             std::string want;
             renderExponent(static_cast<double>(v), 10, 5, 'D', want);
             ASSERT_EQ(std::string(got, 10), want) << v;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace telvan
+
+namespace telvan {
+namespace {
+
+std::string exactExponent(double v, int width) {
+    std::string text;
+    renderExponent(v, width, 5, 'D', text);
+    return text;
+}
+
+std::string exactFixed(double v, int width, int decimals) {
+    std::string text;
+    renderFixed(v, width, decimals, text);
+    return text;
+}
+
+// Values next to the places where the fast fields decide differently: the
+// halves between two five-digit renderings (the value whose rendering is
+// that of v, moved to the half above and below it) and the points where the
+// decimal exponent steps (0.999995 × 10^k, where the rounding reaches the
+// next decade, and 10^k).  Each as the nearest value of type T and its
+// neighbours.
+template <typename T>
+void addNeighbours(long double target, int ulps, std::vector<T>& out) {
+    T v = static_cast<T>(target);
+    for (int i = 0; i < ulps; ++i) v = std::nextafter(v, T(0));
+    for (int i = 0; i < 2 * ulps + 1; ++i, v = std::nextafter(v, std::numeric_limits<T>::infinity())) out.push_back(v);
+}
+template <typename T>
+void addHalvesAround(T v, std::vector<T>& out) {
+    const std::string text = exactExponent(static_cast<double>(v), 11);  // "0.ddddd" and the exponent part
+    if (text.find('*') != std::string::npos || v <= 0) return;
+    const long double digits = std::stold(text.substr(2, 5));
+    const int exponent = text[7] == 'D' ? std::stoi(text.substr(8)) : std::stoi(text.substr(7));
+    for (long double half : {digits - 0.5L, digits + 0.5L}) addNeighbours<T>(half * std::pow(10.0L, exponent - 5), 2, out);
+}
+template <typename T>
+void addDecadeSteps(int lowest, int highest, int ulps, std::vector<T>& out) {
+    for (int k = lowest; k <= highest; ++k) {
+        addNeighbours<T>(std::pow(10.0L, k), ulps, out);
+        addNeighbours<T>(0.999995L * std::pow(10.0L, k), ulps, out);
+    }
+}
+
+// The D10.5 fields of single-precision values, one by one and in lines of
+// 33, over every sign and binary exponent: random significands, the ends of
+// each binade, the decade steps and the halves next to every sampled value.
+TEST(NumberRendering, SinglePrecisionFieldsAgreeWithTheExactRenderingOverEveryBinade) {
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<std::uint32_t> significand(0, 0x7fffff);
+    std::vector<float> values;
+    for (std::uint32_t top = 0; top < 512; ++top) {
+        for (std::uint32_t m : {0u, 1u, 2u, 0x7ffffeu, 0x7fffffu}) values.push_back(std::bit_cast<float>((top << 23) | m));
+        for (int k = 0; k < 200; ++k) {
+            const float v = std::bit_cast<float>((top << 23) | significand(random));
+            values.push_back(v);
+            if (k < 20) addHalvesAround(v, values);
+        }
+    }
+    addDecadeSteps<float>(-45, 38, 40, values);
+    for (float v : {0.0f, -0.0f, 1.0f, 0.5f, 12345.5f, 99999.5f, 0.999995f, 0.99999994f, 1e-40f, -1e-40f,
+                    std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        values.push_back(v);
+    }
+    const detail::SingleDecades& decades = detail::singleDecades();
+    for (float v : values) {
+        const std::string want = exactExponent(static_cast<double>(v), 10);
+        char field[16] = {};
+        writeExponentField5(v, 10, 'D', field);
+        ASSERT_EQ(std::string(field, 10), want) << v;
+        if (detail::writeSingleFields10(&v, 1, field, decades)) {
+            ASSERT_EQ(std::string(field, 10), want) << v;
+        }
+    }
+    // Lines: decided only when every field is, and then every field is exact.
+    std::shuffle(values.begin(), values.end(), random);
+    for (std::size_t start = 0; start + 33 <= values.size(); start += 33) {
+        char line[33 * 11 + 8] = {};
+        const bool decided = detail::writeSingleFields10(values.data() + start, 33, line, decades);
+        bool each = true;
+        for (std::size_t i = 0; i < 33; ++i) {
+            char field[16] = {};
+            each = detail::writeSingleFields10(&values[start + i], 1, field, decades) && each;
+            if (decided) {
+                ASSERT_EQ(std::string(line + 11 * i, 10), exactExponent(static_cast<double>(values[start + i]), 10));
+                ASSERT_EQ(line[11 * i + 10], ' ');
+            }
+        }
+        ASSERT_EQ(decided, each);
+    }
+}
+
+// D11.5 and D10.5 of doubles over every binary exponent, with the decade
+// steps of the whole range and the halves next to sampled values.
+TEST(NumberRendering, DoubleFieldsAgreeWithTheExactRenderingOverEveryBinade) {
+    std::mt19937_64 random(815);
+    std::uniform_int_distribution<std::uint64_t> significand(0, (std::uint64_t{1} << 52) - 1);
+    std::vector<double> values;
+    for (std::uint64_t b = 0; b < 2048; ++b) {
+        for (std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{1} << 63}) {
+            for (std::uint64_t m : {std::uint64_t{0}, std::uint64_t{1}, (std::uint64_t{1} << 52) - 1}) {
+                values.push_back(std::bit_cast<double>(sign | (b << 52) | m));
+            }
+            for (int k = 0; k < 12; ++k) {
+                const double v = std::bit_cast<double>(sign | (b << 52) | significand(random));
+                values.push_back(v);
+                if (k < 3) addHalvesAround(v, values);
+            }
+        }
+    }
+    addDecadeSteps<double>(-307, 308, 6, values);
+    for (double v : values) {
+        for (int width : {10, 11}) {
+            char field[16] = {};
+            writeExponentField5(v, width, 'D', field);
+            ASSERT_EQ(std::string(field, static_cast<std::size_t>(width)), exactExponent(v, width)) << v;
+        }
+    }
+}
+
+// F7.1 and F7.3 (the table's wavelength and spectrum columns): every
+// wavelength of the spectra, random values of every size that fits or
+// overflows, and both sides of the halves.
+TEST(NumberRendering, FixedFieldsAgreeWithTheExactRendering) {
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values;
+    for (int tenths = 0; tenths <= 100000; tenths += 5) values.push_back(static_cast<float>(tenths / 10.0));
+    for (int i = 0; i < 20000; ++i) {
+        const double v = unit(random) * std::pow(10.0, static_cast<int>(random() % 16) - 8);
+        values.push_back(i % 4 == 0 ? -v : v);
+        values.push_back(static_cast<float>(v));
+    }
+    for (int d : {1, 3}) {
+        for (int i = 0; i < 3000; ++i) {
+            const long double half = (static_cast<long double>(random() % 2000000) + 0.5L) / std::pow(10.0L, d);
+            addNeighbours<double>(half, 2, values);
+            std::vector<float> single;
+            addNeighbours<float>(half, 1, single);
+            values.insert(values.end(), single.begin(), single.end());
+        }
+    }
+    for (double v : {0.0, -0.0, -0.00004, -0.04, 99999.95, 999999.5, 1e7, -1e6, 1e300, std::nan("")}) values.push_back(v);
+    for (double v : values) {
+        for (int d : {1, 3}) {
+            char field[8] = {};
+            writeFixedField(v, 7, d, field);
+            ASSERT_EQ(std::string(field, 7), exactFixed(v, 7, d)) << v << " F7." << d;
         }
     }
 }

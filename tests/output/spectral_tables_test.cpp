@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
+
+#include "io/output_file.hpp"
+#include "support/test_support.hpp"
 
 namespace telvan {
 namespace {
@@ -66,6 +70,71 @@ TEST(SpectralTables, LinesAreThoseOfTheirRecordLayouts) {
         writeRecords(want, sheet, items);
         ASSERT_EQ(got.text(), want.text());
     }
+}
+
+// A point with random values of every kind in all 32 catalogue variables.
+SpectralPoint randomPoint(std::mt19937_64& random) {
+    SpectralPoint p;
+    p.wavelength = static_cast<float>(280 + 0.5 * static_cast<double>(random() % 7440));
+    p.extraterrestrial = static_cast<float>(randomValue(random));
+    for (double* v : {&p.directNormal, &p.diffuseHorizontal, &p.globalHorizontal, &p.directHorizontal, &p.directTilt,
+                      &p.diffuseTilt, &p.globalTilt, &p.directCircumsolar, &p.diffuseMinusCircumsolar, &p.circumsolar,
+                      &p.globalPhotonFlux, &p.directPhotonFlux, &p.diffusePhotonFlux, &p.tOzone, &p.tTraceGas, &p.tWater,
+                      &p.tMixedGas, &p.tBeam, &p.tauOzone, &p.tauWater, &p.atmosphericReflectance}) {
+        *v = randomValue(random);
+    }
+    for (float* v : {&p.tRayleigh, &p.tAerosol, &p.tauRayleigh, &p.tauTraceGas, &p.tauMixedGas, &p.tauAerosol,
+                     &p.singleScatteringAlbedo, &p.asymmetry, &p.zonalAlbedoSpectral, &p.localAlbedoSpectral}) {
+        *v = static_cast<float>(randomValue(random));
+    }
+    return p;
+}
+
+// Choices of spreadsheet variables other than the whole catalogue in its
+// order: fewer, reordered, repeated, a single one, none.
+TEST(SpectralTables, SpreadsheetLinesOfEveryChoiceOfVariables) {
+    const RecordLayout sheet(R"~(D10.5, 32(1X, D10.5))~");
+    const std::vector<std::vector<std::int32_t>> choices = {
+        {1, 2, 3, 4, 5},   {32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
+        {8, 8, 1, 15, 27}, {20}, {}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 1}};
+    std::mt19937_64 random(11);
+    for (const auto& codes : choices) {
+        const SpreadsheetColumns columns(codes);
+        for (int trial = 0; trial < 300; ++trial) {
+            const SpectralPoint p = randomPoint(random);
+            StringSink got;
+            writeSpreadsheetLine(got, columns, p);
+            StringSink want;
+            std::vector<Item> items{Item(p.wavelength)};
+            for (std::int32_t c : codes) items.emplace_back(catalogueValue(p, c));
+            writeRecords(want, sheet, items);
+            ASSERT_EQ(got.text(), want.text()) << codes.size() << " variables";
+        }
+    }
+}
+
+// Lines written in place and ordinary records, interleaved, reach the file
+// in their order across many flushes of the buffer.
+TEST(SpectralTables, LinesAndRecordsReachTheFileInTheirOrder) {
+    const testing::TempDir dir;
+    OutputFile file;
+    file.create(dir / "lines.txt", "lines.txt");
+    StringSink want;
+    std::mt19937_64 random(5);
+    std::int32_t all[32];
+    for (int i = 0; i < 32; ++i) all[i] = i + 1;
+    const SpreadsheetColumns columns(all);
+    const RecordLayout note(R"~("note ", I5)~");
+    for (int k = 0; k < 1500; ++k) {
+        const SpectralPoint p = randomPoint(random);
+        for (RecordSink* sink : {static_cast<RecordSink*>(&file), static_cast<RecordSink*>(&want)}) {
+            if (k % 7 == 0) writeRecords(*sink, note, {k});
+            writeSpreadsheetLine(*sink, columns, p);
+            writeTableLine(*sink, static_cast<TableVariant>(k % 4), p);
+        }
+    }
+    file.close();
+    EXPECT_EQ(testing::readFile(dir / "lines.txt"), want.text());
 }
 
 TEST(SpectralTables, PrintFilter) {
