@@ -74,7 +74,8 @@ private:
     void prepareSunPathArrays();
     void computeSunPathValues();
     void computeWavelengths();
-    void computeWavelength(std::size_t index);
+    void finishWavelength(std::size_t index);
+    void fillPoint(std::size_t index);
     void writeWavelength();
     void afterPass();
 

@@ -14,6 +14,8 @@
 #include "atmosphere/water_vapour_transmittance.hpp"
 #include "driver/run.hpp"
 #include "driver/single_precision_exponentials.hpp"
+#include "driver/wavelength_kernel.hpp"
+#include "driver/wavelength_lanes.hpp"
 #include "io/io_failure.hpp"
 #include "output/broadband.hpp"
 #include "output/integration_weights.hpp"
@@ -97,103 +99,140 @@ void Run::readPassFromFiles() {
 // Sizes the arrays of the sun-dependent sweeps and sorts the plan's gas
 // terms; once per run (and for the part of a first pass a failure cut short).
 void Run::prepareSunPathArrays() {
+    SunPathArrays& a = sunPath_;
     const std::size_t n = plan_.points.size();
-    sunPath_.values.assign(n, SunPathValues{});
-    sunPath_.gasFactors.assign(plan_.gasTerms.size(), 1.0);
-    sunPath_.gasSlot.assign(plan_.gasTerms.size(), 0);
-    sunPath_.gasProducts.assign(2 * n, 1.0);
-    sunPath_.waterPoint.assign(plan_.water.size(), 0);
+    a.count = n;
+    a.padded = (n + lanes::kWidth - 1) / lanes::kWidth * lanes::kWidth;
+    const std::size_t m = a.padded;
+
+    // Of the run; a padding element is a wavelength with nothing in it.
+    for (auto* v : {&a.tauRayleigh, &a.tauAerosolScattering, &a.tauAerosol, &a.fileIrradiance, &a.aerosolRayleighRatio}) {
+        v->assign(m, 0.0f);
+    }
+    for (auto* v : {&a.Taad, &a.FRd}) v->assign(m, 1.0f);
+    for (auto* v : {&a.gasDiffuse, &a.sqrtTasd, &a.oneMinusTRd, &a.TOu}) v->assign(m, 1.0);
+    for (auto* v : {&a.aerosolReflectanceFactor, &a.oneMinusTasdSquared, &a.circumsolarSum}) v->assign(m, 0.0);
+    a.gasSlot.assign(plan_.gasTerms.size(), 0);
+    a.waterPoint.assign(plan_.water.size(), 0);
     for (std::size_t i = 0; i < n; ++i) {
         const PassPoint& pp = plan_.points[i];
+        a.tauRayleigh[i] = pp.tauRayleigh;
+        a.tauAerosolScattering[i] = pp.aerosol.present ? pp.aerosol.scattering : 0.0f;
+        a.tauAerosol[i] = pp.aerosol.present ? pp.aerosol.total : 0.0f;
+        a.fileIrradiance[i] = pp.fileIrradiance;
+        a.aerosolRayleighRatio[i] = pp.aerosolRayleighRatio;
+        a.circumsolarSum[i] = pp.circumsolarSum;
+        const DiffuseInvariants& d = pp.diffuse;
+        a.Taad[i] = d.Taad;
+        a.FRd[i] = d.FRd;
+        a.gasDiffuse[i] = d.gasDiffuse;
+        a.sqrtTasd[i] = d.sqrtTasd;
+        a.oneMinusTRd[i] = d.oneMinusTRd;
+        a.TOu[i] = d.TOu;
+        a.aerosolReflectanceFactor[i] = d.aerosolReflectanceFactor;
+        a.oneMinusTasdSquared[i] = d.oneMinusTasdSquared;
         for (std::uint32_t k = 0; k < pp.gas.termCount; ++k) {
-            sunPath_.gasSlot[pp.gas.firstTerm + k] = static_cast<std::uint32_t>(2 * i + (k < pp.gas.mixedCount ? 0 : 1));
+            a.gasSlot[pp.gas.firstTerm + k] = static_cast<std::uint32_t>(2 * i + (k < pp.gas.mixedCount ? 0 : 1));
         }
-        if (pp.water >= 0) sunPath_.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
+        if (pp.water >= 0) a.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
     }
-    sunPath_.gasKinds = sortGasTerms(plan_.gasTerms);
-    sunPath_.tauRayleigh.resize(n);
-    sunPath_.tauAerosolScattering.resize(n);
-    sunPath_.tauAerosol.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const PassPoint& pp = plan_.points[i];
-        sunPath_.tauRayleigh[i] = pp.tauRayleigh;
-        sunPath_.tauAerosolScattering[i] = pp.aerosol.present ? pp.aerosol.scattering : 0.0f;
-        sunPath_.tauAerosol[i] = pp.aerosol.present ? pp.aerosol.total : 0.0f;
+    a.gasKinds = sortGasTerms(plan_.gasTerms);
+    a.singleGasDepth.clear();
+    a.singleGasMass.clear();
+    for (const std::uint32_t k : a.gasKinds.singleTerms) {
+        a.singleGasDepth.push_back(plan_.gasTerms[k].depth);
+        a.singleGasMass.push_back(static_cast<std::uint8_t>(plan_.gasTerms[k].mass));
     }
-    sunPath_.tRayleigh.assign(n, 1.0f);
-    sunPath_.tAerosolScattering.assign(n, 1.0f);
-    sunPath_.tAerosol.assign(n, 1.0f);
-    sunPath_.singleGasDepth.clear();
-    sunPath_.singleGasMass.clear();
-    for (const std::uint32_t k : sunPath_.gasKinds.singleTerms) {
-        sunPath_.singleGasDepth.push_back(plan_.gasTerms[k].depth);
-        sunPath_.singleGasMass.push_back(static_cast<std::uint8_t>(plan_.gasTerms[k].mass));
+
+    // Of the case: where nothing absorbs, the values stay 1 (and the depths 0).
+    for (auto* v : {&a.tRayleigh, &a.tAerosolScattering, &a.tAerosol, &a.tAerosolAbsorption, &a.FR, &a.Fa}) v->assign(m, 1.0f);
+    for (auto* v : {&a.tWater, &a.tWaterDiffuse, &a.tMixedGas, &a.tTraceGas, &a.tOzone, &a.TOd}) v->assign(m, 1.0);
+    for (auto* v : {&a.tauWater, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
+    for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
+
+    for (auto* v : {&a.extraterrestrial, &a.tScattering, &a.tAbsorbers, &a.extraterrestrialHorizontal,
+                    &a.zonalAlbedoSpectral, &a.localAlbedoSpectral}) {
+        v->assign(m, 0.0f);
     }
-    const std::size_t scratch = std::max(n, sunPath_.gasKinds.singleTerms.size());
-    sunPath_.arguments.assign(scratch, 0.0);
-    sunPath_.singles.assign(scratch, 0.0f);
-    sunPath_.doubt.assign(scratch, 0);
-    sunPath_.rayleighForward.assign(n, 0.5f);
-    sunPath_.indices.assign(n, 0);
+    for (auto* v : {&a.tBeam, &a.directNormal, &a.directHorizontal, &a.diffuseRayleigh, &a.diffuseAerosol, &a.skyDiffuse,
+                    &a.tAbsorbersDiffuse, &a.atmosphericReflectance, &a.diffuseBackscatter, &a.diffuseHorizontal,
+                    &a.globalHorizontal, &a.circumsolar, &a.directCircumsolar, &a.diffuseMinusCircumsolar,
+                    &a.directTilt, &a.diffuseTilt, &a.groundReflected, &a.globalTilt}) {
+        v->assign(m, 0.0);
+    }
+
+    const std::size_t scratch = std::max(n, a.gasKinds.singleTerms.size());
+    a.gasFactors.assign(plan_.gasTerms.size(), 1.0);
+    a.gasProducts.assign(2 * n, 1.0);
+    a.arguments.assign(scratch, 0.0);
+    a.singles.assign(scratch, 0.0f);
+    a.doubt.assign(scratch, 0);
+    a.indices.assign(n, 0);
 }
 
 // The exponentials and powers of the case, kind by kind over the pass.
 void Run::computeSunPathValues() {
-    const std::size_t n = plan_.points.size();
+    SunPathArrays& a = sunPath_;
+    const std::size_t n = a.count;
     const PassPoint* pp = plan_.points.data();
-    SunPathValues* v = sunPath_.values.data();
-    double* x = sunPath_.arguments.data();
-    float* single = sunPath_.singles.data();
-    std::uint8_t* doubt = sunPath_.doubt.data();
+    double* x = a.arguments.data();
+    float* single = a.singles.data();
+    std::uint8_t* doubt = a.doubt.data();
 
-    const float* tauRayleigh = sunPath_.tauRayleigh.data();
+    const float* tauRayleigh = a.tauRayleigh.data();
     const double massRayleigh = sun_.massRayleigh;
     for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * tauRayleigh[i];
-    singlePrecisionExponentials(x, sunPath_.tRayleigh.data(), doubt, n);
+    singlePrecisionExponentials(x, a.tRayleigh.data(), doubt, n);
 
     // Gases: every term's factor, then the products in the order of the terms.
     const GasSunTerm* terms = plan_.gasTerms.data();
     const std::size_t termCount = plan_.gasTerms.size();
-    double* factors = sunPath_.gasFactors.data();
-    const std::uint32_t* singleTerms = sunPath_.gasKinds.singleTerms.data();
-    const std::size_t singleCount = sunPath_.gasKinds.singleTerms.size();
-    const double* singleDepth = sunPath_.singleGasDepth.data();
-    const std::uint8_t* singleMass = sunPath_.singleGasMass.data();
+    double* factors = a.gasFactors.data();
+    const std::uint32_t* singleTerms = a.gasKinds.singleTerms.data();
+    const std::size_t singleCount = a.gasKinds.singleTerms.size();
+    const double* singleDepth = a.singleGasDepth.data();
+    const std::uint8_t* singleMass = a.singleGasMass.data();
     for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
     singlePrecisionExponentials(x, single, doubt, singleCount);
     for (std::size_t j = 0; j < singleCount; ++j) factors[singleTerms[j]] = single[j];
-    for (const std::uint32_t k : sunPath_.gasKinds.doubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
-    for (const std::uint32_t k : sunPath_.gasKinds.layerTerms) factors[k] = gasSunFactor(terms[k], gasMasses_);
-    double* products = sunPath_.gasProducts.data();
-    const std::uint32_t* slot = sunPath_.gasSlot.data();
+    for (const std::uint32_t k : a.gasKinds.doubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
+    for (const std::uint32_t k : a.gasKinds.layerTerms) factors[k] = gasSunFactor(terms[k], gasMasses_);
+    double* products = a.gasProducts.data();
+    const std::uint32_t* slot = a.gasSlot.data();
     for (std::size_t k = 0; k < 2 * n; ++k) products[k] = 1.0;
     for (std::size_t k = 0; k < termCount; ++k) products[slot[k]] *= factors[k];
     for (std::size_t i = 0; i < n; ++i) {
-        v[i].tMixedGas = products[2 * i];
-        v[i].tTraceGas = products[2 * i + 1];
-        v[i].ozone = sunPathOzone(pp[i].gas, gasMasses_);
+        a.tMixedGas[i] = products[2 * i];
+        a.tTraceGas[i] = products[2 * i + 1];
+        const SunPathOzone ozone = sunPathOzone(pp[i].gas, gasMasses_);
+        a.tOzone[i] = ozone.tOzone;
+        a.tauOzone[i] = ozone.tauOzone;
     }
 
     // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0).
     for (std::size_t j = 0; j < plan_.water.size(); ++j) {
         const PlannedWater& w = plan_.water[j];
-        v[sunPath_.waterPoint[j]].water = waterVapourTransmittance(w.invariants, w.record, atmosphere_.precipitableWater,
-                                                                    sun_.massWater, waterPowers_.sunPath);
+        const WaterVapourTransmittance t =
+            waterVapourTransmittance(w.invariants, w.record, atmosphere_.precipitableWater, sun_.massWater, waterPowers_.sunPath);
+        const std::uint32_t i = a.waterPoint[j];
+        a.tWater[i] = t.sun;
+        a.tWaterDiffuse[i] = t.diffuse;
+        a.tauWater[i] = t.depth;
     }
 
     // Aerosol: the scattering and total transmittances (1 without aerosol),
     // then the absorption from their ratio.
     const double massAerosol = sun_.massAerosol;
-    const float* tauScattering = sunPath_.tauAerosolScattering.data();
-    const float* tauTotal = sunPath_.tauAerosol.data();
-    float* tScattering = sunPath_.tAerosolScattering.data();
-    float* tTotal = sunPath_.tAerosol.data();
+    const float* tauScattering = a.tauAerosolScattering.data();
+    const float* tauTotal = a.tauAerosol.data();
+    float* tScattering = a.tAerosolScattering.data();
+    float* tTotal = a.tAerosol.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauScattering[i]) * massAerosol;
     singlePrecisionExponentials(x, tScattering, doubt, n);
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauTotal[i]) * massAerosol;
     singlePrecisionExponentials(x, tTotal, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
-        v[i].tAerosolAbsorption =
+        a.tAerosolAbsorption[i] =
             pp[i].aerosol.present
                 ? aerosolAbsorption(pp[i].aerosol, AerosolTransmittances{tScattering[i], tTotal[i], 1.0f}, sun_.massAerosol)
                 : 1.0f;
@@ -201,8 +240,8 @@ void Run::computeSunPathValues() {
 
     // Diffuse: the forward fractions of the beam, then the rest.
     const DiffuseCoefficients& k = diffuseCoefficients_;
-    float* rayleighForward = sunPath_.rayleighForward.data();
-    std::uint32_t* at = sunPath_.indices.data();
+    float* rayleighForward = a.FR.data();
+    std::uint32_t* at = a.indices.data();
     std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
         rayleighForward[i] = 0.5f;
@@ -216,16 +255,61 @@ void Run::computeSunPathValues() {
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(pp[i].diffuse, sun_.cosZenith);
     singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
-        v[i].diffuse = diffuseSunTerms(pp[i].diffuse, k, sun_.cosZenith, sunPath_.tRayleigh[i], pp[i].aerosol.scattering,
-                                       rayleighForward[i], single[i]);
+        const DiffuseSunTerms t = diffuseSunTerms(pp[i].diffuse, k, sun_.cosZenith, a.tRayleigh[i],
+                                                  pp[i].aerosol.scattering, rayleighForward[i], single[i]);
+        a.TOd[i] = t.TOd;
+        a.FR[i] = t.FR;
+        a.rayleighScattered[i] = t.rayleighScattered;
+        a.Fa[i] = t.Fa;
+    }
+
+    // Ground albedos of the sun position.
+    if (deck_.zonalAlbedoChoice >= 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const AlbedoValues v = spectralAlbedo(pp[i].diffuse.zonal, albedoSun_);
+            a.zonalBeam[i] = v.albedoBeam;
+            a.zonalDiffuse[i] = v.albedoDiffuse;
+        }
+    }
+    if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const AlbedoValues v = spectralAlbedo(pp[i].localAlbedo, albedoSun_);
+            a.localNominal[i] = v.albedoNominal;
+            a.localBeam[i] = v.albedoBeam;
+            a.localDiffuse[i] = v.albedoDiffuse;
+        }
     }
 }
 
 void Run::computeWavelengths() {
     computeSunPathValues();
     apertureShare_ = radiometer_.state > 0 ? circumsolarApertureShare(radiometer_, sun_) : 1.0;
-    const std::size_t n = plan_.points.size();
-    for (std::size_t i = 0; i < n; ++i) computeWavelength(i);
+
+    WavelengthCase c;
+    c.spectrumScale = spectrum_.spectrumScale;
+    c.cosZenith = sun_.cosZenith;
+    c.massRayleigh = sun_.massRayleigh;
+    c.grazing = sun_.Zenit >= kGrazingZenith;
+    c.aerosol = aerosol_.beta > 0.0f;
+    c.spectralZonal = deck_.zonalAlbedoChoice >= 0;
+    c.zonalAlbedo = deck_.zonalAlbedo;
+    c.circumsolar = radiometer_.state > 0;
+    c.apertureShare = apertureShare_;
+    c.tilted = deck_.tiltMode != 0;
+    c.spectralLocal = deck_.localAlbedoChoice >= 0;
+    c.localAlbedo = deck_.localAlbedo;
+    c.cosIncidenceLit = tilt_.cosIncidenceLit;
+    c.isotropicRatio = tilt_.isotropicRatio;
+    c.anisotropicRatio = tilt_.anisotropicRatio;
+    c.groundViewFactor = tilt_.groundViewFactor;
+    c.absCosAzimuthDifference = tilt_.absCosAzimuthDifference;
+    computeWavelengthLanes(c, sunPath_.inputs(), sunPath_.outputs(), sunPath_.padded);
+
+    const std::size_t n = sunPath_.count;
+    for (std::size_t i = 0; i < n; ++i) finishWavelength(i);
+    // The point is left as the last wavelength made it, as the next pass
+    // finds it.
+    if (n > 0) fillPoint(n - 1);
 }
 
 PassPoint Run::planWavelength(float fileIrradiance) {
@@ -287,56 +371,102 @@ PassPoint Run::planWavelength(float fileIrradiance) {
     return pp;
 }
 
-// The sun-dependent part of one wavelength, in the order of the physics:
-// Rayleigh scattering and the gases, the aerosol, the direct beam, the
-// diffuse and global irradiance, the circumsolar split, the tilted plane,
-// the values kept for the scans and the sums.
-void Run::computeWavelength(std::size_t i) {
+// The values of wavelength i that every pass sets, into the point.
+void Run::fillPoint(std::size_t i) {
+    const SunPathArrays& a = sunPath_;
     const PassPoint& pp = plan_.points[i];
-    const SunPathValues& sv = sunPath_.values[i];
     SpectralPoint& p = point_;
     p.wavelength = pp.wavelength;
-    p.extraterrestrial = scaledIrradiance(pp.fileIrradiance, spectrum_);
-    p.tRayleigh = sunPath_.tRayleigh[i];
-    p.tWater = sv.water.sun;
-    p.tWaterDiffuse = sv.water.diffuse;
-    p.tMixedGas = sv.tMixedGas;
-    p.tTraceGas = sv.tTraceGas;
-    p.tOzone = sv.ozone.tOzone;
-    p.tAerosolScattering = sunPath_.tAerosolScattering[i];
-    p.tAerosolAbsorption = sv.tAerosolAbsorption;
-    computeDirectBeam(sun_.cosZenith, p);
-    const ZonalGround ground{deck_.zonalAlbedoChoice, deck_.zonalAlbedo, &zonalAlbedoTable_};
-    computeDiffuseIrradiance(pp.diffuse, sv.diffuse, sun_, albedoSun_, aerosol_.beta, ground, p);
+    p.extraterrestrial = a.extraterrestrial[i];
+    p.tRayleigh = a.tRayleigh[i];
+    p.tWater = a.tWater[i];
+    p.tWaterDiffuse = a.tWaterDiffuse[i];
+    p.tMixedGas = a.tMixedGas[i];
+    p.tTraceGas = a.tTraceGas[i];
+    p.tOzone = a.tOzone[i];
+    p.tAerosolScattering = a.tAerosolScattering[i];
+    p.tAerosolAbsorption = a.tAerosolAbsorption[i];
+    p.tScattering = a.tScattering[i];
+    p.tAbsorbers = a.tAbsorbers[i];
+    p.tBeam = a.tBeam[i];
+    p.directNormal = a.directNormal[i];
+    p.directHorizontal = a.directHorizontal[i];
+    p.extraterrestrialHorizontal = a.extraterrestrialHorizontal[i];
+    p.diffuseRayleigh = a.diffuseRayleigh[i];
+    p.asymmetry = pp.diffuse.asymmetry;
+    p.diffuseAerosol = a.diffuseAerosol[i];
+    p.skyDiffuse = a.skyDiffuse[i];
+    p.tAbsorbersDiffuse = a.tAbsorbersDiffuse[i];
+    p.zonalAlbedoSpectral = a.zonalAlbedoSpectral[i];
+    p.atmosphericReflectance = a.atmosphericReflectance[i];
+    p.diffuseBackscatter = a.diffuseBackscatter[i];
+    p.diffuseHorizontal = a.diffuseHorizontal[i];
+    p.globalHorizontal = a.globalHorizontal[i];
+    if (radiometer_.state > 0) p.circumsolar = a.circumsolar[i];
+    p.directCircumsolar = a.directCircumsolar[i];
+    p.diffuseMinusCircumsolar = a.diffuseMinusCircumsolar[i];
+    p.directTilt = a.directTilt[i];
+    p.diffuseTilt = a.diffuseTilt[i];
+    p.groundReflected = a.groundReflected[i];
+    p.globalTilt = a.globalTilt[i];
+    if (deck_.tiltMode != 0) p.localAlbedoSpectral = a.localAlbedoSpectral[i];
+}
+
+// What follows the four-wavelength step at wavelength i, in the order of
+// the wavelengths: the values kept for the scans, the sums and the lines.
+void Run::finishWavelength(std::size_t i) {
+    const SunPathArrays& a = sunPath_;
+    const PassPoint& pp = plan_.points[i];
+    if (deck_.scanMode == 1) {
+        keepForScans(scanSpectra_, pp.wavelength, a.extraterrestrial[i], a.directNormal[i], a.globalHorizontal[i],
+                     a.globalTilt[i], a.directCircumsolar[i]);
+    }
+    const IrradianceTerms terms{a.extraterrestrial[i], a.directNormal[i], a.diffuseHorizontal[i], a.globalHorizontal[i],
+                                a.diffuseRayleigh[i], a.diffuseAerosol[i], a.directTilt[i], a.diffuseTilt[i],
+                                a.groundReflected[i], a.globalTilt[i], a.directCircumsolar[i],
+                                a.diffuseMinusCircumsolar[i]};
+    accumulateIrradiances(terms, pp.integrationWeight, totals_);
+    if (pp.hasPhotopicResponse) accumulateIlluminance(terms, pp.photopicResponse, totals_);
+    if (pp.uvWeights >= 0) {
+        accumulateUv(uv_, pp.wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp.uvWeights)]);
+    }
+    if (!pp.printed) return;
+
     // What enters no sum and no later step (the depths, the diffuse-path
     // gas products, the photon fluxes) only a printed line shows.
-    if (pp.printed) {
-        p.wavelengthMicron = pp.wavelengthMicron;
-        p.tauRayleigh = pp.tauRayleigh;
-        p.tauWater = sv.water.depth;
-        p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
-        p.tTraceGasDiffuse = pp.gasDiffuse.trace;
-        p.tauOzone = sv.ozone.tauOzone;
-        p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
-        p.tauAerosol = pp.aerosol.total;
-        p.tauAerosolScattering = pp.aerosol.scattering;
-        p.tAerosol = sunPath_.tAerosol[i];
-        computeSunPathGasDepths(gasMasses_.rayleigh, p);
-        computePhotonFluxes(p);
-    }
-    computeCircumsolar(radiometer_, pp.circumsolarSum, sun_, apertureShare_, p);
-    AlbedoValues local{};
-    if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) local = spectralAlbedo(pp.localAlbedo, albedoSun_);
-    computeTiltedIrradiance(deck_, tilt_, local, pp.aerosolRayleighRatio, p);
-    if (deck_.scanMode == 1) keepForScans(scanSpectra_, p);
+    fillPoint(i);
+    SpectralPoint& p = point_;
+    p.wavelengthMicron = pp.wavelengthMicron;
+    p.tauRayleigh = pp.tauRayleigh;
+    p.tauWater = a.tauWater[i];
+    p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
+    p.tTraceGasDiffuse = pp.gasDiffuse.trace;
+    p.tauOzone = a.tauOzone[i];
+    p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
+    p.tauAerosol = pp.aerosol.total;
+    p.tauAerosolScattering = pp.aerosol.scattering;
+    p.tAerosol = a.tAerosol[i];
+    computeSunPathGasDepths(gasMasses_.rayleigh, p);
+    computePhotonFluxes(p);
+    writeWavelength();
+}
 
-    accumulateIrradiances(p, pp.integrationWeight, totals_);
-    if (pp.hasPhotopicResponse) accumulateIlluminance(p, pp.photopicResponse, totals_);
-    if (pp.uvWeights >= 0) {
-        accumulateUv(uv_, p.wavelength, p.globalHorizontal, plan_.uvWeights[static_cast<std::size_t>(pp.uvWeights)]);
-    }
+WavelengthInputs SunPathArrays::inputs() const {
+    return {fileIrradiance.data(), gasDiffuse.data(), Taad.data(), FRd.data(), sqrtTasd.data(), oneMinusTRd.data(),
+            TOu.data(), aerosolReflectanceFactor.data(), oneMinusTasdSquared.data(), aerosolRayleighRatio.data(),
+            circumsolarSum.data(), tRayleigh.data(), tAerosolScattering.data(), tAerosolAbsorption.data(), tWater.data(),
+            tWaterDiffuse.data(), tMixedGas.data(), tTraceGas.data(), tOzone.data(), TOd.data(), FR.data(),
+            rayleighScattered.data(), Fa.data(), zonalBeam.data(), zonalDiffuse.data(), localNominal.data(),
+            localBeam.data(), localDiffuse.data()};
+}
 
-    if (pp.printed) writeWavelength();
+WavelengthOutputs SunPathArrays::outputs() {
+    return {extraterrestrial.data(), tScattering.data(), tAbsorbers.data(), extraterrestrialHorizontal.data(),
+            tBeam.data(), directNormal.data(), directHorizontal.data(), diffuseRayleigh.data(), diffuseAerosol.data(),
+            skyDiffuse.data(), tAbsorbersDiffuse.data(), zonalAlbedoSpectral.data(), atmosphericReflectance.data(),
+            diffuseBackscatter.data(), diffuseHorizontal.data(), globalHorizontal.data(), circumsolar.data(),
+            directCircumsolar.data(), diffuseMinusCircumsolar.data(), directTilt.data(), diffuseTilt.data(),
+            groundReflected.data(), globalTilt.data(), localAlbedoSpectral.data()};
 }
 
 void Run::writeWavelength() {

@@ -1,53 +1,61 @@
-// The exponentials and powers of one case, evaluated for every wavelength
-// of the pass before the wavelengths are followed one by one.  Each kind is
-// computed in a sweep of its own over the whole pass: a sweep repeats one
-// short formula with no dependence between wavelengths, which the processor
-// overlaps, while the step of a single wavelength is one long chain.
+// The arrays of one pass, per wavelength of the run's plan and padded to a
+// multiple of four: what does not depend on the sun in the form the
+// four-wavelength step reads, the exponentials and powers of the case, and
+// the results of the step.  Each kind of exponential is computed in a sweep
+// of its own over the whole pass: a sweep repeats one short formula with no
+// dependence between wavelengths.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "aerosol/aerosol_optical_depth.hpp"
 #include "atmosphere/gas_transmittances.hpp"
-#include "atmosphere/water_vapour_transmittance.hpp"
-#include "radiation/diffuse_irradiance.hpp"
+#include "driver/wavelength_kernel.hpp"
 
 namespace telvan {
 
-// The sun-dependent values of one wavelength (with those of the arrays
-// below).
-struct SunPathValues {
-    float tAerosolAbsorption = 1;
-    double tMixedGas = 1;
-    double tTraceGas = 1;
-    SunPathOzone ozone;
-    WaterVapourTransmittance water;  // sun 1, diffuse 1, depth 0 where the water vapour does not absorb
-    DiffuseSunTerms diffuse;
-};
-
-// The arrays of one pass, sized once from the plan of the run.
 struct SunPathArrays {
-    std::vector<SunPathValues> values;   // per wavelength of the plan
-    // Per wavelength: vertical optical depths (0 without aerosol), and the
-    // transmittances of the case along the sun's path.
-    std::vector<float> tauRayleigh, tauAerosolScattering, tauAerosol;
-    std::vector<float> tRayleigh, tAerosolScattering, tAerosol;
+    std::size_t count = 0;   // wavelengths of the plan
+    std::size_t padded = 0;  // count rounded up to a multiple of four
+
+    // Of the run.
+    std::vector<float> tauRayleigh, tauAerosolScattering, tauAerosol;  // 0 without aerosol
+    std::vector<float> fileIrradiance, Taad, FRd, aerosolRayleighRatio;
+    std::vector<double> gasDiffuse, sqrtTasd, oneMinusTRd, TOu, aerosolReflectanceFactor, oneMinusTasdSquared,
+        circumsolarSum;
     // Per single-precision gas term without a pollution layer: its depth and
     // the index of its optical mass.
     std::vector<double> singleGasDepth;
     std::vector<std::uint8_t> singleGasMass;
-    std::vector<double> gasFactors;      // per gas term of the plan
-    std::vector<std::uint32_t> gasSlot;  // per gas term: 2 × wavelength + 1 for a trace gas
-    std::vector<double> gasProducts;     // per slot
+    std::vector<std::uint32_t> gasSlot;     // per gas term: 2 × wavelength + 1 for a trace gas
     GasTermKinds gasKinds;
     std::vector<std::uint32_t> waterPoint;  // per water-vapour record of the plan: its wavelength
-    // Scratch of the single-precision exponentials.
+
+    // Of the case: transmittances along the sun's path (1 where a gas or the
+    // aerosol does not absorb), the ozone depth, the diffuse terms.
+    std::vector<float> tRayleigh, tAerosolScattering, tAerosol, tAerosolAbsorption;
+    std::vector<double> tWater, tWaterDiffuse, tauWater, tMixedGas, tTraceGas, tOzone, tauOzone;
+    std::vector<double> TOd, rayleighScattered;
+    std::vector<float> FR, Fa;
+    std::vector<float> zonalBeam, zonalDiffuse, localNominal, localBeam, localDiffuse;
+
+    // Results of the four-wavelength step.
+    std::vector<float> extraterrestrial, tScattering, tAbsorbers, extraterrestrialHorizontal, zonalAlbedoSpectral,
+        localAlbedoSpectral;
+    std::vector<double> tBeam, directNormal, directHorizontal, diffuseRayleigh, diffuseAerosol, skyDiffuse,
+        tAbsorbersDiffuse, atmosphericReflectance, diffuseBackscatter, diffuseHorizontal, globalHorizontal,
+        circumsolar, directCircumsolar, diffuseMinusCircumsolar, directTilt, diffuseTilt, groundReflected, globalTilt;
+
+    // Scratch.
+    std::vector<double> gasFactors;   // per gas term
+    std::vector<double> gasProducts;  // per slot
     std::vector<double> arguments;
     std::vector<float> singles;
     std::vector<std::uint8_t> doubt;
-    std::vector<float> rayleighForward;
     std::vector<std::uint32_t> indices;
+
+    WavelengthInputs inputs() const;
+    WavelengthOutputs outputs();
 };
 
 }  // namespace telvan

@@ -30,7 +30,25 @@ void accumulateBroadband(const SpectralPoint& p, float weight, std::int32_t illu
     accumulateIlluminance(p, photopic.values[static_cast<std::size_t>(record - 1)], t);
 }
 
+namespace {
+
+IrradianceTerms termsOf(const SpectralPoint& p) {
+    return {p.extraterrestrial, p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseRayleigh,
+            p.diffuseAerosol, p.directTilt, p.diffuseTilt, p.groundReflected, p.globalTilt, p.directCircumsolar,
+            p.diffuseMinusCircumsolar};
+}
+
+}  // namespace
+
 void accumulateIrradiances(const SpectralPoint& p, float weight, BroadbandTotals& t) {
+    accumulateIrradiances(termsOf(p), weight, t);
+}
+
+void accumulateIlluminance(const SpectralPoint& p, float response, BroadbandTotals& t) {
+    accumulateIlluminance(termsOf(p), response, t);
+}
+
+void accumulateIrradiances(const IrradianceTerms& p, float weight, BroadbandTotals& t) {
     const long double w = weight;
     add(t.etrBroadband, w * p.extraterrestrial);
     add(t.directNormalBroadband, w * p.directNormal);
@@ -46,7 +64,7 @@ void accumulateIrradiances(const SpectralPoint& p, float weight, BroadbandTotals
     add(t.diffuseCircumsolarBroadband, w * p.diffuseMinusCircumsolar);
 }
 
-void accumulateIlluminance(const SpectralPoint& p, float response, BroadbandTotals& t) {
+void accumulateIlluminance(const IrradianceTerms& p, float response, BroadbandTotals& t) {
     const long double V = response;
     add(t.illuminanceET, V * p.extraterrestrial);
     add(t.illuminanceBeam, V * p.directNormal);

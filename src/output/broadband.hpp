@@ -28,6 +28,14 @@ void accumulateBroadband(const SpectralPoint& point, float weight, std::int32_t 
 // photopic response value (only where the wavelength has one).
 void accumulateIrradiances(const SpectralPoint& point, float weight, BroadbandTotals& totals);
 void accumulateIlluminance(const SpectralPoint& point, float response, BroadbandTotals& totals);
+// The same from the values of one wavelength that the sums read.
+struct IrradianceTerms {
+    float extraterrestrial;
+    double directNormal, diffuseHorizontal, globalHorizontal, diffuseRayleigh, diffuseAerosol, directTilt, diffuseTilt,
+        groundReflected, globalTilt, directCircumsolar, diffuseMinusCircumsolar;
+};
+void accumulateIrradiances(const IrradianceTerms& terms, float weight, BroadbandTotals& totals);
+void accumulateIlluminance(const IrradianceTerms& terms, float response, BroadbandTotals& totals);
 
 void finishBroadband(float cosZenith, float etrTotal, std::int32_t illuminanceMode, BroadbandTotals& totals);
 

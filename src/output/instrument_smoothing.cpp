@@ -55,16 +55,21 @@ std::string nanometres(float value) {
 }  // namespace
 
 void keepForScans(ScanSpectra& s, const SpectralPoint& p) {
+    keepForScans(s, p.wavelength, p.extraterrestrial, p.directNormal, p.globalHorizontal, p.globalTilt, p.directCircumsolar);
+}
+
+void keepForScans(ScanSpectra& s, float wavelength, float extraterrestrial, double directNormal, double globalHorizontal,
+                  double globalTilt, double directCircumsolar) {
     if (s.count >= static_cast<std::int32_t>(kMaxPassWavelengths)) {
         throw InputOutputFailure("the extraterrestrial spectrum offers more than 2002 wavelengths in one spectral pass");
     }
     const auto i = static_cast<std::size_t>(s.count++);
-    s.wavelength[i] = p.wavelength;
-    s.extraterrestrial[i] = p.extraterrestrial;
-    s.directNormal[i] = p.directNormal;
-    s.globalHorizontal[i] = p.globalHorizontal;
-    s.globalTilt[i] = p.globalTilt;
-    s.directCircumsolar[i] = p.directCircumsolar;
+    s.wavelength[i] = wavelength;
+    s.extraterrestrial[i] = extraterrestrial;
+    s.directNormal[i] = directNormal;
+    s.globalHorizontal[i] = globalHorizontal;
+    s.globalTilt[i] = globalTilt;
+    s.directCircumsolar[i] = directCircumsolar;
 }
 
 void checkScanCard(const InputDeck& deck) {

@@ -33,6 +33,8 @@ struct ScanSpectra {
 // wavelength after the tilted surface: keepForScans.  Throws
 // InputOutputFailure when a pass offers more than 2002 wavelengths.
 void keepForScans(ScanSpectra& spectra, const SpectralPoint& point);
+void keepForScans(ScanSpectra& spectra, float wavelength, float extraterrestrial, double directNormal,
+                  double globalHorizontal, double globalTilt, double directCircumsolar);
 
 // After card 14a with scanMode 1: a slit of zero or negative width, or a
 // step that is not positive while WV1 <= WV2 (the scan would never end),

@@ -14,9 +14,6 @@ namespace {
 constexpr double kDiffuseMass = 1.66;
 // Below this cosine the aerosol correction exponent no longer follows the sun.
 constexpr float kLowestCosine = 0.07f;
-// From 89 degrees on, the light available for scattering follows the
-// Rayleigh mass rather than the vanishing cosine.
-constexpr double kGrazingZenith = 89.0;
 // Cosine of the mean zenith angle of the diffuse light (about 53 degrees).
 constexpr double kDiffuseCosine = 0.6;
 // Aerosol scattering optical depth above which multiple scattering

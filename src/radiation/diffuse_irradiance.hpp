@@ -14,6 +14,10 @@
 
 namespace telvan {
 
+// From this zenith angle (degrees) on, the light available for scattering
+// follows the Rayleigh mass rather than the vanishing cosine.
+inline constexpr double kGrazingZenith = 89.0;
+
 // Coefficients of the sun position (single precision), once per case or
 // time step after the optical masses.
 struct DiffuseCoefficients {

@@ -1,0 +1,45 @@
+// Four wavelengths at a time: vectors of the compiler (GCC and Clang
+// vector extensions) in the precisions of the model.  Every operation is
+// the IEEE operation of each lane, so a lane gives exactly what the same
+// expression gives on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The helpers below are inlined where they are used and never cross a
+// call boundary, so the note that 256-bit vectors are passed differently
+// with and without AVX does not concern them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace telvan::lanes {
+
+inline constexpr std::size_t kWidth = 4;
+
+using D4 = double __attribute__((vector_size(32)));
+using F4 = float __attribute__((vector_size(16)));
+using DMask = std::int64_t __attribute__((vector_size(32)));  // what comparing D4 gives
+using FMask = std::int32_t __attribute__((vector_size(16)));  // what comparing F4 gives
+
+inline D4 wide(F4 v) { return __builtin_convertvector(v, D4); }
+inline F4 narrow(D4 v) { return __builtin_convertvector(v, F4); }  // rounded to nearest
+inline FMask narrowMask(DMask m) { return __builtin_convertvector(m, FMask); }
+
+inline D4 loadD(const double* p) {
+    D4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline F4 loadF(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(double* p, D4 v) { std::memcpy(p, &v, sizeof v); }
+inline void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+
+inline D4 splat(double x) { return D4{x, x, x, x}; }
+inline F4 splat(float x) { return F4{x, x, x, x}; }
+
+}  // namespace telvan::lanes
