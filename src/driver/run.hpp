@@ -74,7 +74,7 @@ private:
     void prepareSunPathArrays();
     void computeSunPathValues();
     void computeWavelengths();
-    void finishWavelength(std::size_t index);
+    void printWavelength(std::size_t index);
     void fillPoint(std::size_t index);
     void writeWavelength();
     void afterPass();

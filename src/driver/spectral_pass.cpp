@@ -168,6 +168,8 @@ void Run::prepareSunPathArrays() {
     a.singles.assign(scratch, 0.0f);
     a.doubt.assign(scratch, 0);
     a.indices.assign(n, 0);
+    a.integrationWeight.resize(n);
+    for (std::size_t i = 0; i < n; ++i) a.integrationWeight[i] = plan_.points[i].integrationWeight;
 }
 
 // The exponentials and powers of the case, kind by kind over the pass.
@@ -305,8 +307,40 @@ void Run::computeWavelengths() {
     c.absCosAzimuthDifference = tilt_.absCosAzimuthDifference;
     computeWavelengthLanes(c, sunPath_.inputs(), sunPath_.outputs(), sunPath_.padded);
 
-    const std::size_t n = sunPath_.count;
-    for (std::size_t i = 0; i < n; ++i) finishWavelength(i);
+    // Then, in the order of the wavelengths, the values kept for the scans,
+    // the sums and the lines (each kind in a loop of its own: they share
+    // nothing).
+    const SunPathArrays& a = sunPath_;
+    const std::size_t n = a.count;
+    const PassPoint* pp = plan_.points.data();
+    if (deck_.scanMode == 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            keepForScans(scanSpectra_, pp[i].wavelength, a.extraterrestrial[i], a.directNormal[i], a.globalHorizontal[i],
+                         a.globalTilt[i], a.directCircumsolar[i]);
+        }
+    }
+    accumulateIrradiances({a.extraterrestrial.data(), a.directNormal.data(), a.diffuseHorizontal.data(),
+                           a.globalHorizontal.data(), a.diffuseRayleigh.data(), a.diffuseAerosol.data(),
+                           a.directTilt.data(), a.diffuseTilt.data(), a.groundReflected.data(), a.globalTilt.data(),
+                           a.directCircumsolar.data(), a.diffuseMinusCircumsolar.data()},
+                          a.integrationWeight.data(), n, totals_);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!pp[i].hasPhotopicResponse) continue;
+        const IrradianceTerms terms{a.extraterrestrial[i], a.directNormal[i], a.diffuseHorizontal[i], a.globalHorizontal[i],
+                                    a.diffuseRayleigh[i], a.diffuseAerosol[i], a.directTilt[i], a.diffuseTilt[i],
+                                    a.groundReflected[i], a.globalTilt[i], a.directCircumsolar[i],
+                                    a.diffuseMinusCircumsolar[i]};
+        accumulateIlluminance(terms, pp[i].photopicResponse, totals_);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pp[i].uvWeights < 0) continue;
+        accumulateUv(uv_, pp[i].wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp[i].uvWeights)]);
+    }
+    if (deck_.printMode != 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pp[i].printed) printWavelength(i);
+        }
+    }
     // The point is left as the last wavelength made it, as the next pass
     // finds it.
     if (n > 0) fillPoint(n - 1);
@@ -412,26 +446,10 @@ void Run::fillPoint(std::size_t i) {
     if (deck_.tiltMode != 0) p.localAlbedoSpectral = a.localAlbedoSpectral[i];
 }
 
-// What follows the four-wavelength step at wavelength i, in the order of
-// the wavelengths: the values kept for the scans, the sums and the lines.
-void Run::finishWavelength(std::size_t i) {
+// The line of wavelength i.
+void Run::printWavelength(std::size_t i) {
     const SunPathArrays& a = sunPath_;
     const PassPoint& pp = plan_.points[i];
-    if (deck_.scanMode == 1) {
-        keepForScans(scanSpectra_, pp.wavelength, a.extraterrestrial[i], a.directNormal[i], a.globalHorizontal[i],
-                     a.globalTilt[i], a.directCircumsolar[i]);
-    }
-    const IrradianceTerms terms{a.extraterrestrial[i], a.directNormal[i], a.diffuseHorizontal[i], a.globalHorizontal[i],
-                                a.diffuseRayleigh[i], a.diffuseAerosol[i], a.directTilt[i], a.diffuseTilt[i],
-                                a.groundReflected[i], a.globalTilt[i], a.directCircumsolar[i],
-                                a.diffuseMinusCircumsolar[i]};
-    accumulateIrradiances(terms, pp.integrationWeight, totals_);
-    if (pp.hasPhotopicResponse) accumulateIlluminance(terms, pp.photopicResponse, totals_);
-    if (pp.uvWeights >= 0) {
-        accumulateUv(uv_, pp.wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp.uvWeights)]);
-    }
-    if (!pp.printed) return;
-
     // What enters no sum and no later step (the depths, the diffuse-path
     // gas products, the photon fluxes) only a printed line shows.
     fillPoint(i);

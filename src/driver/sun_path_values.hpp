@@ -20,7 +20,7 @@ struct SunPathArrays {
 
     // Of the run.
     std::vector<float> tauRayleigh, tauAerosolScattering, tauAerosol;  // 0 without aerosol
-    std::vector<float> fileIrradiance, Taad, FRd, aerosolRayleighRatio;
+    std::vector<float> fileIrradiance, Taad, FRd, aerosolRayleighRatio, integrationWeight;
     std::vector<double> gasDiffuse, sqrtTasd, oneMinusTRd, TOu, aerosolReflectanceFactor, oneMinusTasdSquared,
         circumsolarSum;
     // Per single-precision gas term without a pollution layer: its depth and

@@ -64,6 +64,50 @@ void accumulateIrradiances(const IrradianceTerms& p, float weight, BroadbandTota
     add(t.diffuseCircumsolarBroadband, w * p.diffuseMinusCircumsolar);
 }
 
+void accumulateIrradiances(const IrradianceArrays& a, const float* weights, std::size_t count, BroadbandTotals& t) {
+    // The running sums stay in variables of their own precision; the
+    // arrays are read once each.
+    float etr = t.etrBroadband;
+    double directNormal = t.directNormalBroadband;
+    double diffuse = t.diffuseBroadband;
+    float global = t.globalBroadband;
+    float rayleighDiffuse = t.rayleighDiffuseBroadband;
+    float aerosolDiffuse = t.aerosolDiffuseBroadband;
+    double directTilt = t.directTiltBroadband;
+    float diffuseTilt = t.diffuseTiltBroadband;
+    float groundReflected = t.groundReflectedBroadband;
+    float globalTilt = t.globalTiltBroadband;
+    double directCircumsolar = t.directCircumsolarBroadband;
+    double diffuseCircumsolar = t.diffuseCircumsolarBroadband;
+    for (std::size_t i = 0; i < count; ++i) {
+        const long double w = weights[i];
+        add(etr, w * a.extraterrestrial[i]);
+        add(directNormal, w * a.directNormal[i]);
+        add(diffuse, w * a.diffuseHorizontal[i]);
+        add(global, w * a.globalHorizontal[i]);
+        add(rayleighDiffuse, w * a.diffuseRayleigh[i]);
+        add(aerosolDiffuse, w * a.diffuseAerosol[i]);
+        add(directTilt, w * a.directTilt[i]);
+        add(diffuseTilt, w * a.diffuseTilt[i]);
+        add(groundReflected, w * a.groundReflected[i]);
+        add(globalTilt, w * a.globalTilt[i]);
+        add(directCircumsolar, static_cast<float>(w * a.directCircumsolar[i]));
+        add(diffuseCircumsolar, w * a.diffuseMinusCircumsolar[i]);
+    }
+    t.etrBroadband = etr;
+    t.directNormalBroadband = directNormal;
+    t.diffuseBroadband = diffuse;
+    t.globalBroadband = global;
+    t.rayleighDiffuseBroadband = rayleighDiffuse;
+    t.aerosolDiffuseBroadband = aerosolDiffuse;
+    t.directTiltBroadband = directTilt;
+    t.diffuseTiltBroadband = diffuseTilt;
+    t.groundReflectedBroadband = groundReflected;
+    t.globalTiltBroadband = globalTilt;
+    t.directCircumsolarBroadband = directCircumsolar;
+    t.diffuseCircumsolarBroadband = diffuseCircumsolar;
+}
+
 void accumulateIlluminance(const IrradianceTerms& p, float response, BroadbandTotals& t) {
     const long double V = response;
     add(t.illuminanceET, V * p.extraterrestrial);

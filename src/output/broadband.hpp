@@ -3,6 +3,7 @@
 // report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "io/record_writer.hpp"
@@ -35,6 +36,14 @@ struct IrradianceTerms {
         groundReflected, globalTilt, directCircumsolar, diffuseMinusCircumsolar;
 };
 void accumulateIrradiances(const IrradianceTerms& terms, float weight, BroadbandTotals& totals);
+// The same for wavelengths [0, count) of a pass held in arrays, in order.
+struct IrradianceArrays {
+    const float* extraterrestrial;
+    const double *directNormal, *diffuseHorizontal, *globalHorizontal, *diffuseRayleigh, *diffuseAerosol, *directTilt,
+        *diffuseTilt, *groundReflected, *globalTilt, *directCircumsolar, *diffuseMinusCircumsolar;
+};
+void accumulateIrradiances(const IrradianceArrays& arrays, const float* weights, std::size_t count,
+                           BroadbandTotals& totals);
 void accumulateIlluminance(const IrradianceTerms& terms, float response, BroadbandTotals& totals);
 
 void finishBroadband(float cosZenith, float etrTotal, std::int32_t illuminanceMode, BroadbandTotals& totals);
