@@ -112,6 +112,7 @@ void Run::prepareSunPathArrays() {
     for (auto* v : {&a.Taad, &a.FRd}) v->assign(m, 1.0f);
     for (auto* v : {&a.gasDiffuse, &a.sqrtTasd, &a.oneMinusTRd, &a.TOu}) v->assign(m, 1.0);
     for (auto* v : {&a.aerosolReflectanceFactor, &a.oneMinusTasdSquared, &a.circumsolarSum}) v->assign(m, 0.0);
+    for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
     a.gasSlot.assign(plan_.gasTerms.size(), 0);
     a.waterPoint.assign(plan_.water.size(), 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -131,6 +132,9 @@ void Run::prepareSunPathArrays() {
         a.TOu[i] = d.TOu;
         a.aerosolReflectanceFactor[i] = d.aerosolReflectanceFactor;
         a.oneMinusTasdSquared[i] = d.oneMinusTasdSquared;
+        a.zonalDiffuse[i] = d.zonal.diffuse;
+        a.localNominal[i] = pp.localAlbedo.nominal;
+        a.localDiffuse[i] = pp.localAlbedo.diffuse;
         for (std::uint32_t k = 0; k < pp.gas.termCount; ++k) {
             a.gasSlot[pp.gas.firstTerm + k] = static_cast<std::uint32_t>(2 * i + (k < pp.gas.mixedCount ? 0 : 1));
         }
@@ -148,7 +152,6 @@ void Run::prepareSunPathArrays() {
     for (auto* v : {&a.tRayleigh, &a.tAerosolScattering, &a.tAerosol, &a.tAerosolAbsorption, &a.FR, &a.Fa}) v->assign(m, 1.0f);
     for (auto* v : {&a.tWater, &a.tWaterDiffuse, &a.tMixedGas, &a.tTraceGas, &a.tOzone, &a.TOd}) v->assign(m, 1.0);
     for (auto* v : {&a.tauWater, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
-    for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
 
     for (auto* v : {&a.extraterrestrial, &a.tScattering, &a.tAbsorbers, &a.extraterrestrialHorizontal,
                     &a.zonalAlbedoSpectral, &a.localAlbedoSpectral}) {
@@ -265,21 +268,13 @@ void Run::computeSunPathValues() {
         a.Fa[i] = t.Fa;
     }
 
-    // Ground albedos of the sun position.
+    // Beam albedos of the ground for the sun position (the nominal and
+    // diffuse ones do not depend on it).
     if (deck_.zonalAlbedoChoice >= 0) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const AlbedoValues v = spectralAlbedo(pp[i].diffuse.zonal, albedoSun_);
-            a.zonalBeam[i] = v.albedoBeam;
-            a.zonalDiffuse[i] = v.albedoDiffuse;
-        }
+        for (std::size_t i = 0; i < n; ++i) a.zonalBeam[i] = beamAlbedo(pp[i].diffuse.zonal, albedoSun_);
     }
     if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const AlbedoValues v = spectralAlbedo(pp[i].localAlbedo, albedoSun_);
-            a.localNominal[i] = v.albedoNominal;
-            a.localBeam[i] = v.albedoBeam;
-            a.localDiffuse[i] = v.albedoDiffuse;
-        }
+        for (std::size_t i = 0; i < n; ++i) a.localBeam[i] = beamAlbedo(pp[i].localAlbedo, albedoSun_);
     }
 }
 

@@ -76,10 +76,7 @@ AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith) {
     return f;
 }
 
-AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
-    AlbedoValues v;
-    v.albedoNominal = part.nominal;
-    v.albedoDiffuse = part.diffuse;
+float beamAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
     float beam = part.beam;
     switch (part.kind) {
         case AlbedoKind::Flat: break;
@@ -91,7 +88,14 @@ AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFacto
             beam = static_cast<float>(part.waterNominal * (1.0 + part.waterBeamAmplitude * std::exp(part.waterBeamRate * sun.Zenit)));
             break;
     }
-    v.albedoBeam = atMostOne(beam);
+    return atMostOne(beam);
+}
+
+AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
+    AlbedoValues v;
+    v.albedoNominal = part.nominal;
+    v.albedoDiffuse = part.diffuse;
+    v.albedoBeam = beamAlbedo(part, sun);
     return v;
 }
 

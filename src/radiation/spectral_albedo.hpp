@@ -40,5 +40,7 @@ struct AlbedoSunFactors {
 AlbedoSpectralPart albedoSpectralPart(const AlbedoTable& table, float wavelengthMicron);
 AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith);
 AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun);
+// Its beam value alone (the nominal and diffuse ones are those of the part).
+float beamAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun);
 
 }  // namespace telvan
