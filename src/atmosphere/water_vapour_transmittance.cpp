@@ -152,6 +152,13 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
 
 WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& v, const WaterVapourRecord& r,
                                                   float precipitableWater, double massWater, double sunPathPower) {
+    WaterVapourTransmittance t = waterVapourPath(v, r, precipitableWater, massWater, sunPathPower);
+    t.sun = std::exp(-t.opticalDepth);
+    return t;
+}
+
+WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const WaterVapourRecord& r,
+                                         float precipitableWater, double massWater, double sunPathPower) {
     // Mass correction of the sun's path (mass rounded to single).
     const float m1 = static_cast<float>(massWater);
     const float bm1 = static_cast<float>(limited(massCorrection(r, m1), 0.05, 7));
@@ -167,7 +174,7 @@ WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& v
     const double k = r.waterCoefficient;
     const double tau1 = f1 * bp * k * sunPathPower;
     WaterVapourTransmittance t;
-    t.sun = std::exp(-tau1);
+    t.opticalDepth = tau1;
     t.depth = tau1 / massWater;
     if (v.pressureFollowsPath) {
         const double f2 = joint ? v.diffuseJoint : v.diffusePlain;

@@ -17,6 +17,7 @@ struct WaterVapourTransmittance {
     double sun = 1;      // along the sun's path
     double diffuse = 1;  // along the diffuse path of mass 1.66
     double depth = 0;    // optical depth of the sun's path divided by its mass
+    double opticalDepth = 0;  // of the sun's path: sun = e^-opticalDepth
 };
 
 // Reference water amount (cm) of a record's referenceClass.
@@ -63,6 +64,9 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& record, flo
 WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& invariants,
                                                   const WaterVapourRecord& record, float precipitableWater,
                                                   double massWater, double sunPathPower);
+// The same without the exponential of the sun's path (sun left at 1).
+WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
+                                         float precipitableWater, double massWater, double sunPathPower);
 
 // Does the water vapour absorb at λ (nm) with this record?
 bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere);

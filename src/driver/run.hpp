@@ -75,6 +75,7 @@ private:
     void computeSunPathValues();
     void computeWavelengths();
     void printWavelength(std::size_t index);
+    double exactMixedGasTransmittance(const GasSunPath& path) const;
     void fillPoint(std::size_t index);
     void writeWavelength();
     void afterPass();

@@ -16,6 +16,8 @@ constexpr double kLn2Low = 0x1.a39ef35793c76p-33;
 constexpr double kRoundingShift = 0x1.8p52;
 // Below this the single-precision result would leave the normal range.
 constexpr double kLowestArgument = -87.0;
+// Below this e^x would come close to the end of the normal doubles.
+constexpr double kLowestDoubleArgument = -700.0;
 // Half-width of the interval that surely holds both this evaluation and the
 // library's: far above the error of either (about 2^-52).
 constexpr double kBelow = 1.0 - 0x1p-40;
@@ -31,42 +33,65 @@ constexpr double kC2 = 1.0 / 2, kC3 = 1.0 / 6, kC4 = 1.0 / 24, kC5 = 1.0 / 120, 
 // several elements per instruction; a second version for processors with
 // 256-bit vectors is chosen at load time.  Returns whether any element is
 // in doubt.
+// e^x for x in the domain (x = 0 elsewhere: the result is then 1); the
+// mask tells which.
+struct Exponential {
+    double value;
+    std::uint64_t inside;
+};
+inline Exponential polynomialExponential(double xi, double lowest) {
+    const std::uint64_t inside = static_cast<std::uint64_t>(xi >= lowest) & static_cast<std::uint64_t>(xi <= 0.0);
+    const double xc = std::bit_cast<double>(std::bit_cast<std::uint64_t>(xi) & (0 - inside));  // 0 outside
+    const double t = xc * kInverseLn2 + kRoundingShift;
+    const double k = t - kRoundingShift;
+    const double r = (xc - k * kLn2High) - k * kLn2Low;
+    double p = kC13;
+    p = p * r + kC12;
+    p = p * r + kC11;
+    p = p * r + kC10;
+    p = p * r + kC9;
+    p = p * r + kC8;
+    p = p * r + kC7;
+    p = p * r + kC6;
+    p = p * r + kC5;
+    p = p * r + kC4;
+    p = p * r + kC3;
+    p = p * r + kC2;
+    p = p * r + 1.0;
+    const double er = p * r + 1.0;
+    // 2^k from the integer in the low bits of t (k + 1023 is in [13, 1023]).
+    const double scale = std::bit_cast<double>((std::bit_cast<std::uint64_t>(t) + 1023) << 52);
+    return {er * scale, inside};
+}
+
+// The loops are written without branches so that the compiler evaluates
+// several elements per instruction; a second version for processors with
+// 256-bit vectors is chosen at load time.  They return whether any element
+// is in doubt (or outside the domain).
 __attribute__((target_clones("avx2", "default")))
 bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
     std::uint8_t any = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double xi = x[i];
-        const std::uint64_t inside =
-            static_cast<std::uint64_t>(xi >= kLowestArgument) & static_cast<std::uint64_t>(xi <= 0.0);
-        const double xc = std::bit_cast<double>(std::bit_cast<std::uint64_t>(xi) & (0 - inside));  // 0 outside
-        const double t = xc * kInverseLn2 + kRoundingShift;
-        const double k = t - kRoundingShift;
-        const double r = (xc - k * kLn2High) - k * kLn2Low;
-        double p = kC13;
-        p = p * r + kC12;
-        p = p * r + kC11;
-        p = p * r + kC10;
-        p = p * r + kC9;
-        p = p * r + kC8;
-        p = p * r + kC7;
-        p = p * r + kC6;
-        p = p * r + kC5;
-        p = p * r + kC4;
-        p = p * r + kC3;
-        p = p * r + kC2;
-        p = p * r + 1.0;
-        const double er = p * r + 1.0;
-        // 2^k from the integer in the low bits of t (k + 1023 is in [897, 1023]).
-        const double scale = std::bit_cast<double>((std::bit_cast<std::uint64_t>(t) + 1023) << 52);
-        const double e = er * scale;
-        const float low = static_cast<float>(a + b * (e * kBelow));
-        const float high = static_cast<float>(a + b * (e * kAbove));
-        const auto d = static_cast<std::uint8_t>((inside ^ 1) | static_cast<std::uint64_t>(low != high));
+        const Exponential e = polynomialExponential(x[i], kLowestArgument);
+        const float low = static_cast<float>(a + b * (e.value * kBelow));
+        const float high = static_cast<float>(a + b * (e.value * kAbove));
+        const auto d = static_cast<std::uint8_t>((e.inside ^ 1) | static_cast<std::uint64_t>(low != high));
         out[i] = low;
         doubt[i] = d;
         any |= d;
     }
     return any != 0;
+}
+
+__attribute__((target_clones("avx2", "default")))
+bool polynomialExponentials(const double* x, double* out, std::size_t n) {
+    std::uint64_t outside = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Exponential e = polynomialExponential(x[i], kLowestDoubleArgument);
+        out[i] = e.value;
+        outside |= e.inside ^ 1;
+    }
+    return outside != 0;
 }
 
 }  // namespace
@@ -80,6 +105,17 @@ void singlePrecisionExponentials(const double* x, double a, double b, float* out
     if (!polynomialExponentials(x, a, b, out, doubt, n)) return;
     for (std::size_t i = 0; i < n; ++i) {
         if (doubt[i] != 0) out[i] = static_cast<float>(a + b * std::exp(x[i]));
+    }
+#endif
+}
+
+void approximateExponentials(const double* x, double* out, std::size_t n) {
+#ifdef TELVAN_LIBRARY_EXPONENTIALS
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::exp(x[i]);
+#else
+    if (!polynomialExponentials(x, out, n)) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(x[i] >= kLowestDoubleArgument && x[i] <= 0.0)) out[i] = std::exp(x[i]);
     }
 #endif
 }

@@ -19,4 +19,10 @@ void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doub
 // forms 0.5 e^x (a = 0, b = 0.5) and 1 - 0.5 e^x (a = 1, b = -0.5).
 void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n);
 
+// out[i] = e^x[i] to about 2^-52 relative error for x in [-700, 0], and
+// exactly std::exp(x[i]) elsewhere: for values that enter the model only
+// through a single-precision rounding whose doubt the caller checks (and
+// that it takes from the library where they are printed).
+void approximateExponentials(const double* x, double* out, std::size_t n);
+
 }  // namespace telvan

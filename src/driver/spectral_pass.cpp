@@ -141,6 +141,34 @@ void Run::prepareSunPathArrays() {
         if (pp.water >= 0) a.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
     }
     a.gasKinds = sortGasTerms(plan_.gasTerms);
+    // The exponentials of tWater and tMixedGas may be approximations where
+    // the wavelength is not printed.
+    std::vector<std::uint32_t> termPoint(plan_.gasTerms.size(), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const GasSunPath& g = plan_.points[i].gas;
+        for (std::uint32_t k = 0; k < g.termCount; ++k) termPoint[g.firstTerm + k] = static_cast<std::uint32_t>(i);
+    }
+    a.approximate.assign(m, 0.0f);
+    a.exactDoubleTerms.clear();
+    a.approximateDoubleTerms.clear();
+    for (const std::uint32_t k : a.gasKinds.doubleTerms) {
+        const std::uint32_t i = termPoint[k];
+        if (plan_.points[i].printed) {
+            a.exactDoubleTerms.push_back(k);
+        } else {
+            a.approximateDoubleTerms.push_back(k);
+            a.approximate[i] = 1.0f;
+        }
+    }
+    a.exactWater.clear();
+    for (std::size_t j = 0; j < plan_.water.size(); ++j) {
+        const std::uint32_t i = a.waterPoint[j];
+        if (plan_.points[i].printed) {
+            a.exactWater.push_back(static_cast<std::uint32_t>(j));
+        } else {
+            a.approximate[i] = 1.0f;
+        }
+    }
     a.singleGasDepth.clear();
     a.singleGasMass.clear();
     for (const std::uint32_t k : a.gasKinds.singleTerms) {
@@ -151,10 +179,10 @@ void Run::prepareSunPathArrays() {
     // Of the case: where nothing absorbs, the values stay 1 (and the depths 0).
     for (auto* v : {&a.tRayleigh, &a.tAerosolScattering, &a.tAerosol, &a.tAerosolAbsorption, &a.FR, &a.Fa}) v->assign(m, 1.0f);
     for (auto* v : {&a.tWater, &a.tWaterDiffuse, &a.tMixedGas, &a.tTraceGas, &a.tOzone, &a.TOd}) v->assign(m, 1.0);
-    for (auto* v : {&a.tauWater, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
+    for (auto* v : {&a.tauWater, &a.waterOpticalDepth, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
 
     for (auto* v : {&a.extraterrestrial, &a.tScattering, &a.tAbsorbers, &a.extraterrestrialHorizontal,
-                    &a.zonalAlbedoSpectral, &a.localAlbedoSpectral}) {
+                    &a.zonalAlbedoSpectral, &a.localAlbedoSpectral, &a.absorbersInDoubt}) {
         v->assign(m, 0.0f);
     }
     for (auto* v : {&a.tBeam, &a.directNormal, &a.directHorizontal, &a.diffuseRayleigh, &a.diffuseAerosol, &a.skyDiffuse,
@@ -164,10 +192,11 @@ void Run::prepareSunPathArrays() {
         v->assign(m, 0.0);
     }
 
-    const std::size_t scratch = std::max(n, a.gasKinds.singleTerms.size());
+    const std::size_t scratch = std::max({n, a.gasKinds.singleTerms.size(), a.gasKinds.doubleTerms.size(), plan_.water.size()});
     a.gasFactors.assign(plan_.gasTerms.size(), 1.0);
     a.gasProducts.assign(2 * n, 1.0);
     a.arguments.assign(scratch, 0.0);
+    a.approximations.assign(scratch, 0.0);
     a.singles.assign(scratch, 0.0f);
     a.doubt.assign(scratch, 0);
     a.indices.assign(n, 0);
@@ -200,7 +229,13 @@ void Run::computeSunPathValues() {
     for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
     singlePrecisionExponentials(x, single, doubt, singleCount);
     for (std::size_t j = 0; j < singleCount; ++j) factors[singleTerms[j]] = single[j];
-    for (const std::uint32_t k : a.gasKinds.doubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
+    for (const std::uint32_t k : a.exactDoubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
+    const std::size_t approximateCount = a.approximateDoubleTerms.size();
+    const std::uint32_t* approximateTerms = a.approximateDoubleTerms.data();
+    double* e = a.approximations.data();
+    for (std::size_t j = 0; j < approximateCount; ++j) x[j] = gasSunArgument(terms[approximateTerms[j]], gasMasses_);
+    approximateExponentials(x, e, approximateCount);
+    for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateTerms[j]] = e[j];
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[k] = gasSunFactor(terms[k], gasMasses_);
     double* products = a.gasProducts.data();
     const std::uint32_t* slot = a.gasSlot.data();
@@ -214,16 +249,23 @@ void Run::computeSunPathValues() {
         a.tauOzone[i] = ozone.tauOzone;
     }
 
-    // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0).
-    for (std::size_t j = 0; j < plan_.water.size(); ++j) {
+    // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0);
+    // the transmittance of a printed wavelength from the library.
+    const std::size_t waterCount = plan_.water.size();
+    const std::uint32_t* waterPoint = a.waterPoint.data();
+    for (std::size_t j = 0; j < waterCount; ++j) {
         const PlannedWater& w = plan_.water[j];
         const WaterVapourTransmittance t =
-            waterVapourTransmittance(w.invariants, w.record, atmosphere_.precipitableWater, sun_.massWater, waterPowers_.sunPath);
-        const std::uint32_t i = a.waterPoint[j];
-        a.tWater[i] = t.sun;
+            waterVapourPath(w.invariants, w.record, atmosphere_.precipitableWater, sun_.massWater, waterPowers_.sunPath);
+        const std::uint32_t i = waterPoint[j];
         a.tWaterDiffuse[i] = t.diffuse;
         a.tauWater[i] = t.depth;
+        a.waterOpticalDepth[i] = t.opticalDepth;
+        x[j] = -t.opticalDepth;
     }
+    approximateExponentials(x, e, waterCount);
+    for (std::size_t j = 0; j < waterCount; ++j) a.tWater[waterPoint[j]] = e[j];
+    for (const std::uint32_t j : a.exactWater) a.tWater[waterPoint[j]] = std::exp(x[j]);
 
     // Aerosol: the scattering and total transmittances (1 without aerosol),
     // then the absorption from their ratio.
@@ -278,6 +320,14 @@ void Run::computeSunPathValues() {
     }
 }
 
+// The mixed-gas product of a wavelength with every factor from the library.
+double Run::exactMixedGasTransmittance(const GasSunPath& path) const {
+    double product = 1;
+    const GasSunTerm* own = plan_.gasTerms.data() + path.firstTerm;
+    for (std::uint8_t k = 0; k < path.mixedCount; ++k) product *= gasSunFactor(own[k], gasMasses_);
+    return product;
+}
+
 void Run::computeWavelengths() {
     computeSunPathValues();
     apertureShare_ = radiometer_.state > 0 ? circumsolarApertureShare(radiometer_, sun_) : 1.0;
@@ -300,7 +350,28 @@ void Run::computeWavelengths() {
     c.anisotropicRatio = tilt_.anisotropicRatio;
     c.groundViewFactor = tilt_.groundViewFactor;
     c.absCosAzimuthDifference = tilt_.absCosAzimuthDifference;
-    computeWavelengthLanes(c, sunPath_.inputs(), sunPath_.outputs(), sunPath_.padded);
+    const WavelengthInputs in = sunPath_.inputs();
+    const WavelengthOutputs out = sunPath_.outputs();
+    // Where an approximation leaves tAbsorbers in doubt, the wavelength is
+    // done again from the exact tWater and tMixedGas.
+    SunPathArrays& s = sunPath_;
+    const bool inDoubt = computeWavelengthLanes(c, in, out, 0, s.padded);
+    for (std::size_t group = 0; inDoubt && group < s.padded; group += lanes::kWidth) {
+        bool again = false;
+        for (std::size_t i = group; i < group + lanes::kWidth; ++i) {
+            if (s.absorbersInDoubt[i] == 0.0f) continue;
+            again = true;
+            s.tWater[i] = plan_.points[i].water >= 0 ? std::exp(-s.waterOpticalDepth[i]) : 1.0;
+            s.tMixedGas[i] = exactMixedGasTransmittance(plan_.points[i].gas);
+            s.approximate[i] = 0.0f;
+        }
+        if (!again) continue;
+        computeWavelengthLanes(c, in, out, group, group + lanes::kWidth);
+        for (std::size_t i = group; i < group + lanes::kWidth && i < s.count; ++i) {
+            const PassPoint& pp = plan_.points[i];
+            if (!pp.printed && (pp.water >= 0 || pp.gas.termCount > 0)) s.approximate[i] = 1.0f;
+        }
+    }
 
     // Then, in the order of the wavelengths, the values kept for the scans,
     // the sums and the lines (each kind in a loop of its own: they share
@@ -470,7 +541,7 @@ WavelengthInputs SunPathArrays::inputs() const {
             circumsolarSum.data(), tRayleigh.data(), tAerosolScattering.data(), tAerosolAbsorption.data(), tWater.data(),
             tWaterDiffuse.data(), tMixedGas.data(), tTraceGas.data(), tOzone.data(), TOd.data(), FR.data(),
             rayleighScattered.data(), Fa.data(), zonalBeam.data(), zonalDiffuse.data(), localNominal.data(),
-            localBeam.data(), localDiffuse.data()};
+            localBeam.data(), localDiffuse.data(), approximate.data()};
 }
 
 WavelengthOutputs SunPathArrays::outputs() {
@@ -479,7 +550,7 @@ WavelengthOutputs SunPathArrays::outputs() {
             skyDiffuse.data(), tAbsorbersDiffuse.data(), zonalAlbedoSpectral.data(), atmosphericReflectance.data(),
             diffuseBackscatter.data(), diffuseHorizontal.data(), globalHorizontal.data(), circumsolar.data(),
             directCircumsolar.data(), diffuseMinusCircumsolar.data(), directTilt.data(), diffuseTilt.data(),
-            groundReflected.data(), globalTilt.data(), localAlbedoSpectral.data()};
+            groundReflected.data(), globalTilt.data(), localAlbedoSpectral.data(), absorbersInDoubt.data()};
 }
 
 void Run::writeWavelength() {

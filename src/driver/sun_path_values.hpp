@@ -30,18 +30,24 @@ struct SunPathArrays {
     std::vector<std::uint32_t> gasSlot;     // per gas term: 2 × wavelength + 1 for a trace gas
     GasTermKinds gasKinds;
     std::vector<std::uint32_t> waterPoint;  // per water-vapour record of the plan: its wavelength
+    // Where tWater and tMixedGas only enter tAbsorbers (the wavelength is not
+    // printed): 1 per wavelength, and the double-precision gas terms and
+    // water records whose exponentials may be approximations.
+    std::vector<float> approximate;
+    std::vector<std::uint32_t> exactDoubleTerms, approximateDoubleTerms;
+    std::vector<std::uint32_t> exactWater;
 
     // Of the case: transmittances along the sun's path (1 where a gas or the
     // aerosol does not absorb), the ozone depth, the diffuse terms.
     std::vector<float> tRayleigh, tAerosolScattering, tAerosol, tAerosolAbsorption;
-    std::vector<double> tWater, tWaterDiffuse, tauWater, tMixedGas, tTraceGas, tOzone, tauOzone;
+    std::vector<double> tWater, tWaterDiffuse, tauWater, waterOpticalDepth, tMixedGas, tTraceGas, tOzone, tauOzone;
     std::vector<double> TOd, rayleighScattered;
     std::vector<float> FR, Fa;
     std::vector<float> zonalBeam, zonalDiffuse, localNominal, localBeam, localDiffuse;
 
     // Results of the four-wavelength step.
     std::vector<float> extraterrestrial, tScattering, tAbsorbers, extraterrestrialHorizontal, zonalAlbedoSpectral,
-        localAlbedoSpectral;
+        localAlbedoSpectral, absorbersInDoubt;
     std::vector<double> tBeam, directNormal, directHorizontal, diffuseRayleigh, diffuseAerosol, skyDiffuse,
         tAbsorbersDiffuse, atmosphericReflectance, diffuseBackscatter, diffuseHorizontal, globalHorizontal,
         circumsolar, directCircumsolar, diffuseMinusCircumsolar, directTilt, diffuseTilt, groundReflected, globalTilt;
@@ -49,7 +55,7 @@ struct SunPathArrays {
     // Scratch.
     std::vector<double> gasFactors;   // per gas term
     std::vector<double> gasProducts;  // per slot
-    std::vector<double> arguments;
+    std::vector<double> arguments, approximations;
     std::vector<float> singles;
     std::vector<std::uint8_t> doubt;
     std::vector<std::uint32_t> indices;

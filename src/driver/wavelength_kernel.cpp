@@ -29,10 +29,11 @@ constexpr float kAnisotropicSky = 1.5f;
 }  // namespace
 
 __attribute__((target_clones("avx2", "default")))
-void computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
-                            std::size_t count) {
+bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
+                            std::size_t begin, std::size_t end) {
     const double pi = kPi;
-    for (std::size_t i = 0; i < count; i += lanes::kWidth) {
+    FMask anyDoubt = {0, 0, 0, 0};
+    for (std::size_t i = begin; i < end; i += lanes::kWidth) {
         // Direct beam.
         const F4 E0f = narrow(wide(loadF(in.fileIrradiance + i)) * c.spectrumScale);
         const D4 E0 = wide(E0f);
@@ -40,8 +41,15 @@ void computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in,
         const F4 tAsF = loadF(in.tAerosolScattering + i);
         const D4 tAs = wide(tAsF);
         const F4 tScattering = narrow(TR * tAs);
-        const F4 tAbsorbersF =
-            narrow(loadD(in.tWater + i) * loadD(in.tMixedGas + i) * loadD(in.tTraceGas + i) * wide(loadF(in.tAerosolAbsorption + i)));
+        const D4 absorbers =
+            loadD(in.tWater + i) * loadD(in.tMixedGas + i) * loadD(in.tTraceGas + i) * wide(loadF(in.tAerosolAbsorption + i));
+        const F4 tAbsorbersF = narrow(absorbers);
+        // Far above the error of the approximations: where both ends round
+        // alike, so does the exact product.
+        const FMask unsure = (loadF(in.approximate + i) > 0.0f) &
+                             (narrow(absorbers * (1.0 - 0x1p-40)) != narrow(absorbers * (1.0 + 0x1p-40)));
+        store(out.doubt + i, unsure ? splat(1.0f) : splat(0.0f));
+        anyDoubt |= unsure;
         const D4 tAbsorbers = wide(tAbsorbersF);
         const D4 tBeam = wide(tScattering) * (tAbsorbers * loadD(in.tOzone + i));
         const D4 DN = E0 * tBeam;
@@ -140,6 +148,7 @@ void computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in,
         store(out.groundReflected + i, groundReflected);
         store(out.globalTilt + i, globalTilt);
     }
+    return (anyDoubt[0] | anyDoubt[1] | anyDoubt[2] | anyDoubt[3]) != 0;
 }
 
 }  // namespace telvan

@@ -48,6 +48,9 @@ struct WavelengthInputs {
     const float* Fa;
     const float *zonalBeam, *zonalDiffuse;               // when spectralZonal
     const float *localNominal, *localBeam, *localDiffuse;  // when spectralLocal
+    // 1 where tWater and tMixedGas are approximations (to 2^-50 or so) whose
+    // only use is the single-precision tAbsorbers, 0 where they are exact.
+    const float* approximate;
 };
 
 struct WavelengthOutputs {
@@ -59,10 +62,14 @@ struct WavelengthOutputs {
     double *circumsolar, *directCircumsolar, *diffuseMinusCircumsolar;
     double *directTilt, *diffuseTilt, *groundReflected, *globalTilt;
     float* localAlbedoSpectral;
+    // 1 where tAbsorbers, formed from approximations, might round otherwise
+    // than from the exact values: the wavelength must be done again with them.
+    float* doubt;
 };
 
-// Wavelengths [0, count), count a multiple of four.
-void computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
-                            std::size_t count);
+// Wavelengths [begin, end), both multiples of four.  Returns whether any
+// of them is in doubt.
+bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
+                            std::size_t begin, std::size_t end);
 
 }  // namespace telvan
