@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,6 +84,31 @@ TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
             }
         }
         EXPECT_EQ(wrong, 0u) << "a = " << a << ", b = " << b;
+    }
+}
+
+// The double-precision approximations: within 2^-50 of the library inside
+// [-700, 0], the library's own values outside.
+TEST(SinglePrecisionExponentials, ApproximationsOfDoublePrecisionExponentials) {
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> uniform(-700.0, 0.0);
+    std::uniform_real_distribution<double> decade(-15.0, 2.5);
+    std::vector<double> x = {0.0, -0.0, -1e-300, -700.0, -699.999, -0.5 * std::log(2.0)};
+    for (int i = 0; i < 200000; ++i) x.push_back(uniform(random));
+    for (int i = 0; i < 200000; ++i) x.push_back(-std::pow(10.0, decade(random)));
+    const std::size_t inside = x.size();
+    for (const double v : {-700.001, -745.0, -800.0, 1e-300, 0.5, 700.0, -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        x.push_back(v);
+    }
+    std::vector<double> out(x.size());
+    approximateExponentials(x.data(), out.data(), x.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < inside; ++i) worst = std::max(worst, std::fabs(out[i] / std::exp(x[i]) - 1.0));
+    EXPECT_LT(worst, 0x1p-50);
+    for (std::size_t i = inside; i < x.size(); ++i) {
+        const double expected = std::exp(x[i]);
+        EXPECT_EQ(std::memcmp(&expected, &out[i], sizeof expected), 0) << "exp(" << x[i] << ")";
     }
 }
 
