@@ -165,11 +165,12 @@ void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun,
 
 namespace {
 
-void addTerm(GasSunPath& path, std::vector<GasSunTerm>& terms, double depth, GasMass mass, bool single,
+void addTerm(GasSunPath& path, std::vector<GasSunTerm>& terms, std::uint8_t gas, double depth, GasMass mass, bool single,
              const LayerDepth& layer = LayerDepth{}) {
     if (depth == 0 && !layer.present) return;  // a factor of exactly 1
     ++path.termCount;
     GasSunTerm& t = terms.emplace_back();
+    t.gas = gas;
     t.depth = depth;
     t.mass = mass;
     t.single = single;
@@ -182,24 +183,24 @@ void addTerm(GasSunPath& path, std::vector<GasSunTerm>& terms, double depth, Gas
 GasSunPath compileSunPath(const GasOpticalDepths& d, std::vector<GasSunTerm>& terms) {
     GasSunPath path;
     path.firstTerm = static_cast<std::uint32_t>(terms.size());
-    addTerm(path, terms, d.o2, GasMass::O2, false);
-    addTerm(path, terms, d.o4, GasMass::O2, false);
-    addTerm(path, terms, d.n2, GasMass::N2, true);
-    addTerm(path, terms, d.n2o, GasMass::N2O, true);
-    addTerm(path, terms, d.co, GasMass::CO, true, d.coLayer);
-    addTerm(path, terms, d.co2, GasMass::CO2, false);
-    addTerm(path, terms, d.ch4, GasMass::CH4, true, d.ch4Layer);
+    addTerm(path, terms, 0, d.o2, GasMass::O2, false);
+    addTerm(path, terms, 1, d.o4, GasMass::O2, false);
+    addTerm(path, terms, 2, d.n2, GasMass::N2, true);
+    addTerm(path, terms, 3, d.n2o, GasMass::N2O, true);
+    addTerm(path, terms, 4, d.co, GasMass::CO, true, d.coLayer);
+    addTerm(path, terms, 5, d.co2, GasMass::CO2, false);
+    addTerm(path, terms, 6, d.ch4, GasMass::CH4, true, d.ch4Layer);
     path.mixedCount = path.termCount;
-    addTerm(path, terms, d.no, GasMass::NO, true, d.noLayer);
-    addTerm(path, terms, d.no2, GasMass::NO2, true, d.no2Layer);
-    addTerm(path, terms, d.no3, GasMass::NO2, true, d.no3Layer);
-    addTerm(path, terms, d.hno3, GasMass::HNO3, true, d.hno3Layer);
-    addTerm(path, terms, d.so2, GasMass::SO2, true, d.so2Layer);
-    addTerm(path, terms, d.nh3, GasMass::NH3, true);
-    addTerm(path, terms, d.bro, GasMass::Ozone, true);
-    addTerm(path, terms, d.ch2o, GasMass::N2O, true, d.ch2oLayer);
-    addTerm(path, terms, d.hno2, GasMass::HNO3, true, d.hno2Layer);
-    addTerm(path, terms, d.clno3, GasMass::NO2, true);
+    addTerm(path, terms, 7, d.no, GasMass::NO, true, d.noLayer);
+    addTerm(path, terms, 8, d.no2, GasMass::NO2, true, d.no2Layer);
+    addTerm(path, terms, 9, d.no3, GasMass::NO2, true, d.no3Layer);
+    addTerm(path, terms, 10, d.hno3, GasMass::HNO3, true, d.hno3Layer);
+    addTerm(path, terms, 11, d.so2, GasMass::SO2, true, d.so2Layer);
+    addTerm(path, terms, 12, d.nh3, GasMass::NH3, true);
+    addTerm(path, terms, 13, d.bro, GasMass::Ozone, true);
+    addTerm(path, terms, 14, d.ch2o, GasMass::N2O, true, d.ch2oLayer);
+    addTerm(path, terms, 15, d.hno2, GasMass::HNO3, true, d.hno2Layer);
+    addTerm(path, terms, 16, d.clno3, GasMass::NO2, true);
     path.ozoneBand = d.ozoneBand;
     path.ozone = d.ozone;
     path.ozoneLayer = d.ozoneLayer;

@@ -100,7 +100,10 @@ struct GasSunTerm {
     GasMass mass = GasMass::O2;
     bool single = false;      // the transmittance is held in single precision
     bool layer = false;
+    std::uint8_t gas = 0;     // place in the products: 0-6 the mixed gases, 7-16 the trace gases
 };
+inline constexpr std::size_t kSunPathGases = 17;
+inline constexpr std::size_t kSunPathMixedGases = 7;
 struct GasSunPath {
     std::uint32_t firstTerm = 0;  // index of the wavelength's first term in the array of terms
     std::uint8_t mixedCount = 0;  // terms [0, mixedCount) are mixed gases, the rest trace gases

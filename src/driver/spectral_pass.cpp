@@ -113,7 +113,7 @@ void Run::prepareSunPathArrays() {
     for (auto* v : {&a.gasDiffuse, &a.sqrtTasd, &a.oneMinusTRd, &a.TOu}) v->assign(m, 1.0);
     for (auto* v : {&a.aerosolReflectanceFactor, &a.oneMinusTasdSquared, &a.circumsolarSum}) v->assign(m, 0.0);
     for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
-    a.gasSlot.assign(plan_.gasTerms.size(), 0);
+    a.gasAt.assign(plan_.gasTerms.size(), 0);
     a.waterPoint.assign(plan_.water.size(), 0);
     for (std::size_t i = 0; i < n; ++i) {
         const PassPoint& pp = plan_.points[i];
@@ -136,7 +136,8 @@ void Run::prepareSunPathArrays() {
         a.localNominal[i] = pp.localAlbedo.nominal;
         a.localDiffuse[i] = pp.localAlbedo.diffuse;
         for (std::uint32_t k = 0; k < pp.gas.termCount; ++k) {
-            a.gasSlot[pp.gas.firstTerm + k] = static_cast<std::uint32_t>(2 * i + (k < pp.gas.mixedCount ? 0 : 1));
+            const std::uint32_t term = pp.gas.firstTerm + k;
+            a.gasAt[term] = static_cast<std::uint32_t>(plan_.gasTerms[term].gas * m + i);
         }
         if (pp.water >= 0) a.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
     }
@@ -193,8 +194,7 @@ void Run::prepareSunPathArrays() {
     }
 
     const std::size_t scratch = std::max({n, a.gasKinds.singleTerms.size(), a.gasKinds.doubleTerms.size(), plan_.water.size()});
-    a.gasFactors.assign(plan_.gasTerms.size(), 1.0);
-    a.gasProducts.assign(2 * n, 1.0);
+    a.gasFactors.assign(kSunPathGases * m, 1.0);  // a gas that does not absorb keeps the factor 1
     a.arguments.assign(scratch, 0.0);
     a.approximations.assign(scratch, 0.0);
     a.singles.assign(scratch, 0.0f);
@@ -203,6 +203,25 @@ void Run::prepareSunPathArrays() {
     a.integrationWeight.resize(n);
     for (std::size_t i = 0; i < n; ++i) a.integrationWeight[i] = plan_.points[i].integrationWeight;
 }
+
+namespace {
+
+// The products of the gas factors (gas by gas, each an array of `count`
+// wavelengths), mixed gases then trace gases, in the order of the gases.
+void multiplyGasFactors(const double* factors, std::size_t count, double* mixed, double* trace) {
+    for (std::size_t i = 0; i < count; ++i) {
+        double product = factors[i];
+        for (std::size_t g = 1; g < kSunPathMixedGases; ++g) product *= factors[g * count + i];
+        mixed[i] = product;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        double product = factors[kSunPathMixedGases * count + i];
+        for (std::size_t g = kSunPathMixedGases + 1; g < kSunPathGases; ++g) product *= factors[g * count + i];
+        trace[i] = product;
+    }
+}
+
+}  // namespace
 
 // The exponentials and powers of the case, kind by kind over the pass.
 void Run::computeSunPathValues() {
@@ -218,32 +237,29 @@ void Run::computeSunPathValues() {
     for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * tauRayleigh[i];
     singlePrecisionExponentials(x, a.tRayleigh.data(), doubt, n);
 
-    // Gases: every term's factor, then the products in the order of the terms.
+    // Gases: every term's factor, then the products in the order of the
+    // gases, where a gas that does not absorb at a wavelength has the exact
+    // factor 1.
     const GasSunTerm* terms = plan_.gasTerms.data();
-    const std::size_t termCount = plan_.gasTerms.size();
     double* factors = a.gasFactors.data();
+    const std::uint32_t* factorAt = a.gasAt.data();
     const std::uint32_t* singleTerms = a.gasKinds.singleTerms.data();
     const std::size_t singleCount = a.gasKinds.singleTerms.size();
     const double* singleDepth = a.singleGasDepth.data();
     const std::uint8_t* singleMass = a.singleGasMass.data();
     for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
     singlePrecisionExponentials(x, single, doubt, singleCount);
-    for (std::size_t j = 0; j < singleCount; ++j) factors[singleTerms[j]] = single[j];
-    for (const std::uint32_t k : a.exactDoubleTerms) factors[k] = std::exp(gasSunArgument(terms[k], gasMasses_));
+    for (std::size_t j = 0; j < singleCount; ++j) factors[factorAt[singleTerms[j]]] = single[j];
+    for (const std::uint32_t k : a.exactDoubleTerms) factors[factorAt[k]] = std::exp(gasSunArgument(terms[k], gasMasses_));
     const std::size_t approximateCount = a.approximateDoubleTerms.size();
     const std::uint32_t* approximateTerms = a.approximateDoubleTerms.data();
     double* e = a.approximations.data();
     for (std::size_t j = 0; j < approximateCount; ++j) x[j] = gasSunArgument(terms[approximateTerms[j]], gasMasses_);
     approximateExponentials(x, e, approximateCount);
-    for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateTerms[j]] = e[j];
-    for (const std::uint32_t k : a.gasKinds.layerTerms) factors[k] = gasSunFactor(terms[k], gasMasses_);
-    double* products = a.gasProducts.data();
-    const std::uint32_t* slot = a.gasSlot.data();
-    for (std::size_t k = 0; k < 2 * n; ++k) products[k] = 1.0;
-    for (std::size_t k = 0; k < termCount; ++k) products[slot[k]] *= factors[k];
+    for (std::size_t j = 0; j < approximateCount; ++j) factors[factorAt[approximateTerms[j]]] = e[j];
+    for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
+    multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
     for (std::size_t i = 0; i < n; ++i) {
-        a.tMixedGas[i] = products[2 * i];
-        a.tTraceGas[i] = products[2 * i + 1];
         const SunPathOzone ozone = sunPathOzone(pp[i].gas, gasMasses_);
         a.tOzone[i] = ozone.tOzone;
         a.tauOzone[i] = ozone.tauOzone;

@@ -27,7 +27,7 @@ struct SunPathArrays {
     // the index of its optical mass.
     std::vector<double> singleGasDepth;
     std::vector<std::uint8_t> singleGasMass;
-    std::vector<std::uint32_t> gasSlot;     // per gas term: 2 × wavelength + 1 for a trace gas
+    std::vector<std::uint32_t> gasAt;       // per gas term: gas × padded + wavelength, its place in gasFactors
     GasTermKinds gasKinds;
     std::vector<std::uint32_t> waterPoint;  // per water-vapour record of the plan: its wavelength
     // Where tWater and tMixedGas only enter tAbsorbers (the wavelength is not
@@ -53,8 +53,7 @@ struct SunPathArrays {
         circumsolar, directCircumsolar, diffuseMinusCircumsolar, directTilt, diffuseTilt, groundReflected, globalTilt;
 
     // Scratch.
-    std::vector<double> gasFactors;   // per gas term
-    std::vector<double> gasProducts;  // per slot
+    std::vector<double> gasFactors;   // per gas (kSunPathGases) and wavelength
     std::vector<double> arguments, approximations;
     std::vector<float> singles;
     std::vector<std::uint8_t> doubt;
