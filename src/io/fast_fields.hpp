@@ -126,7 +126,7 @@ inline void writePointAndFiveDigits(std::uint32_t m, char* q) {
 // from the limit on, infinities and NaN become the limit, so that x >> 20
 // never exceeds it.
 inline constexpr int kFractionBits = 20;
-inline std::int64_t fixedRounding(double scaled, std::int64_t limit) {
+constexpr std::int64_t fixedRounding(double scaled, std::int64_t limit) {
     const double cap = static_cast<double>(limit << kFractionBits);
     scaled = scaled < cap ? scaled : cap;
     return static_cast<std::int64_t>(scaled + 0x1p19);
@@ -137,17 +137,17 @@ inline bool fixedRoundingDecided(std::int64_t x, std::int64_t limit) {
 }
 
 // The four-column exponent part at q[0..4).
-inline void writeExponentPart(int exponent, char letter, char* q) {
+constexpr void writeExponentPart(int exponent, char letter, char* q) {
     const int a = exponent < 0 ? -exponent : exponent;
     if (a <= 99) {
         q[0] = letter;
         q[1] = exponent < 0 ? '-' : '+';
-        std::memcpy(q + 2, kDigitPairs + 2 * a, 2);
     } else {
         q[0] = exponent < 0 ? '-' : '+';
         q[1] = static_cast<char>('0' + a / 100);
-        std::memcpy(q + 2, kDigitPairs + 2 * (a % 100), 2);
     }
+    q[2] = static_cast<char>('0' + a / 10 % 10);
+    q[3] = static_cast<char>('0' + a % 10);
 }
 
 // The decision of D11.5 and D10.5 for doubles, by biased binary exponent b
@@ -158,61 +158,70 @@ inline void writeExponentPart(int exponent, char letter, char* q) {
 // digits and their fraction times 2^20 (two roundings).  Zero has the scale
 // 0 (the digits 00000); denormals (the upper entry of b = 0), infinities and
 // NaN (b = 2047) and binary exponents whose scale would leave the range of
-// doubles have the scale +infinity, which decides nothing.
+// doubles have the scale +infinity, which decides nothing.  The table is
+// worked out by the compiler.
 struct DoubleDecade {
     double upper = 0;
     double scale[2] = {};
     char exponentText[2][4] = {};
 };
-const DoubleDecade* buildDoubleDecades();  // 2048 entries
-inline const DoubleDecade* doubleDecades() {
-    static const DoubleDecade* const table = buildDoubleDecades();
-    return table;
-}
+extern const std::array<DoubleDecade, 2048> kDoubleDecades;
+inline const DoubleDecade* doubleDecades() { return kDoubleDecades.data(); }
 
 // The same for single-precision values at width 10 (the spreadsheet), in
-// whole numbers: for each value of the top nine bits of a float (sign and
-// biased exponent), two entries, for the significands below a threshold and
-// for those from it on (the first whose digits round up to 100000).  The
-// 24-bit significand m times the multiplier, plus one half, is the five
-// digits plus one half as a fixed-point number with 46 fraction bits (the
-// error of the multiplier's rounding is below 2^-23 of a unit); the digits
-// are decided when the fraction is not within 2^-20 of a whole number, so
-// that the rounding is that of the exact value.  Below the threshold no
-// decided field reaches 100000.  A zero of either sign has the multiplier 0
-// (the digits 00000); negative values (which do not fit D10.5), denormals,
-// infinities and NaN have the multiplier 0 and no half added: a fraction of
-// 0, which decides nothing.
+// whole numbers.  For each value of the top nine bits of a float (sign and
+// biased exponent) there are two entries, for the significands below a
+// threshold and for those from it on.  With the 24-bit significand m of a
+// value and the digits D (the value times 10^(5 − e), not rounded), the
+// entry's multiplier gives
+//
+//     x = m × multiplier + offset ≈ (D + 1/2 + µ) / 1000 × 2^54,  µ = 2^-20,
+//
+// so that x >> 54 is the first two of the five rounded digits, and
+// y = (x mod 2^54) × 1000 holds the last three in y >> 54 and the fraction
+// of D + 1/2 + µ in its low 54 bits: Zc = 1000 x / 2^54 stands for
+// Z = D + 1/2 + µ.  The multiplier and the offset are rounded to whole
+// numbers, so |x − Z / 1000 × 2^54| ≤ 2^24 × (1/2 + 2^-20) + 1/2 < 2^23 + 32,
+// and |Zc − Z| < 1000 × (2^23 + 32) / 2^54 < µ / 2.  The digits are decided
+// when the fraction of Zc is at least 2µ: D + 1/2 = Z − µ then lies strictly
+// between floor(Zc) and floor(Zc) + 1, more than µ / 2 from either, so
+// floor(Zc) is D rounded half up, and no value within that distance of a
+// half is taken.
+//
+// The upper entry (decimal exponent e + 1) starts at the first significand
+// whose floor(Zc) reaches 100000 (monotonic in m): below it the digits never
+// exceed 99999, from it on D ≥ 99999.5 − 2µ and the digits of the upper
+// entry have five figures.  In the upper entry D < 2 × 10^4, so x >> 54 is
+// below 100 in every entry.  A zero of either sign has the multiplier 0 and
+// the offset of 1/2 + µ (the digits 00000); negative values (which do not
+// fit D10.5), denormals, infinities and NaN have the multiplier 0 and the
+// offset 0: a fraction of 0, which decides nothing.
 //
 // So that a field takes few operations, the entry is chosen by a carry and
 // the product taken of the float's bits: bits + carry[top] reaches the next
 // multiple of 2^23 exactly for the significands from the threshold on, and
-// the offset holds the half minus the multiplier times the bits that are
-// not the significand (arithmetic modulo 2^64).
-inline constexpr int kSingleFractionBits = 46;
-struct SingleDecade {
-    std::uint64_t multiplier = 0;
-    std::uint64_t offset = 0;
-    char exponentText[8] = {};  // "D±dd" and four blanks
-    std::uint64_t unused = 0;
-};
+// the offset holds its part of the half minus the multiplier times the bits
+// that are not the significand (arithmetic modulo 2^64).  The table is worked
+// out by the compiler.
+inline constexpr int kSingleFractionBits = 54;
+inline constexpr int kSingleMarginBits = 20;  // µ = 2^-20
 struct SingleDecades {
     std::uint32_t carry[512] = {};  // 2^24 − threshold, by top nine bits
-    SingleDecade entry[1024] = {};  // 2 × (bits >> 23) + upper
+    // By entry, 2 × (bits >> 23) + upper:
+    std::uint64_t multiplier[1024] = {};
+    std::uint64_t offset[1024] = {};
+    char exponentText[1024][8] = {};  // "D±dd" and four blanks
 };
-const SingleDecades& buildSingleDecades();
-inline const SingleDecades& singleDecades() {
-    static const SingleDecades& table = buildSingleDecades();
-    return table;
-}
+extern const SingleDecades kSingleDecades;
+inline const SingleDecades& singleDecades() { return kSingleDecades; }
 
-// The entry of a float's bits, and the five digits plus one half with their fraction.
-inline const SingleDecade& singleEntry(std::uint32_t bits, const SingleDecades& t) {
+// The entry of a float's bits, and x of the field.
+inline std::size_t singleEntry(std::uint32_t bits, const SingleDecades& t) {
     const std::uint64_t top = bits >> 23;
-    return t.entry[top + ((bits + std::uint64_t{t.carry[top]}) >> 23)];
+    return static_cast<std::size_t>(top + ((bits + std::uint64_t{t.carry[top]}) >> 23));
 }
-inline std::uint64_t singleFixed(std::uint32_t bits, const SingleDecade& d) {
-    return bits * d.multiplier + d.offset;
+inline std::uint64_t singleFixed(std::uint32_t bits, std::size_t entry, const SingleDecades& t) {
+    return bits * t.multiplier[entry] + t.offset[entry];
 }
 
 }  // namespace telvan::detail
@@ -233,21 +242,24 @@ static_assert(std::endian::native == std::endian::little, "the fields are compos
 // every field was decided; when not, the text is to be written again field
 // by field (writeExponentField5).
 inline bool writeSingleFields10(const float* values, std::size_t count, char* q, const SingleDecades& decades) {
-    constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kSingleFractionBits) - 1;
-    constexpr std::uint64_t kMargin = std::uint64_t{1} << (kSingleFractionBits - 20);
-    std::uint64_t nearest = kFractionMask;  // the least distance of a fraction above −margin
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kSingleFractionBits) - 1;
+    // The fraction of Zc from 2µ on: bits 35 to 53 of y.
+    constexpr std::uint64_t kDecided = kFraction & ~((std::uint64_t{1} << (kSingleFractionBits + 1 - kSingleMarginBits)) - 1);
+    std::uint64_t nearest = kDecided;  // the least of y & kDecided: zero when a field is not decided
 #pragma GCC unroll 4
     for (std::size_t i = 0; i < count; ++i, q += 11) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, values + i, sizeof bits);
-        const SingleDecade& d = singleEntry(bits, decades);
-        const std::uint64_t x = singleFixed(bits, d);
-        const std::uint64_t distance = (x + kMargin) & kFractionMask;
-        nearest = distance < nearest ? distance : nearest;
-        writePointAndFiveDigits(static_cast<std::uint32_t>(x >> kSingleFractionBits), q);
-        std::memcpy(q + 6, d.exponentText, 8);
+        const std::size_t entry = singleEntry(bits, decades);
+        const std::uint64_t x = singleFixed(bits, entry, decades);
+        const std::uint64_t y = (x & kFraction) * 1000;
+        const std::uint64_t decided = y & kDecided;
+        nearest = decided < nearest ? decided : nearest;
+        std::memcpy(q, kPointPairs.data() + 4 * static_cast<std::size_t>(x >> kSingleFractionBits), 4);
+        std::memcpy(q + 3, kDigitTriples.data() + 4 * static_cast<std::size_t>(y >> kSingleFractionBits), 4);
+        std::memcpy(q + 6, decades.exponentText[entry], 8);
     }
-    return nearest >= 2 * kMargin;
+    return nearest != 0;
 }
 
 // D11.5 of a double at q[0..11), followed by four blanks; returns whether

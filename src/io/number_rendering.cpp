@@ -4,6 +4,7 @@
 #include "io/fast_fields.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -221,156 +222,161 @@ void renderExponent(double value, int width, int digits, char letter, std::strin
 
 namespace detail {
 
-const DoubleDecade* buildDoubleDecades() {
-    static const std::array<DoubleDecade, 2048> table = [] {
-        std::array<DoubleDecade, 2048> t{};
-        constexpr double kInfinity = std::numeric_limits<double>::infinity();
-        for (int b = 0; b < 2048; ++b) {
-            DoubleDecade& d = t[static_cast<std::size_t>(b)];
-            d.upper = 0;
-            d.scale[0] = d.scale[1] = kInfinity;
-            writeExponentPart(0, 'D', d.exponentText[0]);
-            writeExponentPart(0, 'D', d.exponentText[1]);
-            if (b == 2047) continue;  // infinities and NaN
-            if (b == 0) {
-                // Zero in the lower entry, every denormal in the upper one.
-                d.upper = std::numeric_limits<double>::denorm_min();
-                d.scale[0] = 0;
-                continue;
-            }
-            const int x = b - 1023;
-            const double low = std::ldexp(1.0, x);
-            int f = static_cast<int>(std::floor(x * 0.30102999566398120));
-            // Correct the estimate against the powers of ten.
-            while (f + 1 <= kLargestDecimalPower && decimalPower(f + 1) <= low) ++f;
-            while (f >= -kLargestDecimalPower && decimalPower(f) > low) --f;
-            for (int k = 0; k < 2; ++k) {
-                const int e = f + 1 + k;  // of 0.ddddd × 10^e
-                const int p = 5 - e;
-                if (p >= -kLargestDecimalPower && p <= kLargestDecimalPower) {
-                    d.scale[k] = decimalPower(p) * 0x1p20;  // exact, or infinite
-                }
-                writeExponentPart(e, 'D', d.exponentText[k]);
-            }
-            if (d.scale[0] == kInfinity) {  // the lower decade out of range: the binade decides nothing
-                d.scale[1] = kInfinity;
-                continue;
-            }
-            // The upper entry from the first value whose five digits round
-            // up to 100000, beyond the margin of a whole number, in the
-            // arithmetic of writeDoubleField11 (monotonic in the value):
-            // every value from there on is at least 0.999995 × 10^e.
-            const auto roundsUp = [&d](std::uint64_t bits) {
-                double v = 0;
-                std::memcpy(&v, &bits, sizeof v);
-                return fixedRounding(v * d.scale[0], 200000) > (std::int64_t{100000} << kFractionBits);
-            };
-            const auto bitsOf = [](double v) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &v, sizeof bits);
-                return bits;
-            };
-            // The values [first, last) of the binade, by their bits: the
-            // search is narrowed to a few ulps around the estimate when
-            // that brackets the step.
-            std::uint64_t first = bitsOf(low);
-            std::uint64_t last = bitsOf(std::ldexp(1.0, x + 1));
-            if (roundsUp(first)) {
-                last = first;
-            } else if (!roundsUp(last - 1)) {
-                first = last;
-            } else {
-                const double estimate = (99999.5 * 0x1p20) / d.scale[0];
-                const std::uint64_t below = bitsOf(estimate) - 4096;
-                const std::uint64_t above = bitsOf(estimate) + 4096;
-                if (below > first && above < last - 1 && !roundsUp(below) && roundsUp(above)) {
-                    first = below;
-                    last = above;
-                }
-            }
-            while (first < last) {
-                const std::uint64_t middle = first + (last - first) / 2;
-                if (roundsUp(middle)) {
-                    last = middle;
-                } else {
-                    first = middle + 1;
-                }
-            }
-            std::memcpy(&d.upper, &first, sizeof first);  // 2^(x+1) when no value of the binade rounds up
+namespace {
+
+// The decade tables of the fast fields, worked out at compile time.
+
+constexpr std::array<DoubleDecade, 2048> makeDoubleDecades() {
+    std::array<DoubleDecade, 2048> t{};
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (int b = 0; b < 2048; ++b) {
+        DoubleDecade& d = t[static_cast<std::size_t>(b)];
+        d.upper = 0;
+        d.scale[0] = d.scale[1] = kInfinity;
+        writeExponentPart(0, 'D', d.exponentText[0]);
+        writeExponentPart(0, 'D', d.exponentText[1]);
+        if (b == 2047) continue;  // infinities and NaN
+        if (b == 0) {
+            // Zero in the lower entry, every denormal in the upper one.
+            d.upper = std::numeric_limits<double>::denorm_min();
+            d.scale[0] = 0;
+            continue;
         }
-        return t;
-    }();
-    return table.data();
+        const int x = b - 1023;
+        const double low = std::bit_cast<double>(static_cast<std::uint64_t>(b) << 52);  // 2^x
+        // floor(x log10 2), estimated a little low, then corrected against the powers of ten.
+        int f = (x * 78913 >> 18) - 1;
+        while (f + 1 <= kLargestDecimalPower && decimalPower(f + 1) <= low) ++f;
+        while (f >= -kLargestDecimalPower && decimalPower(f) > low) --f;
+        for (int k = 0; k < 2; ++k) {
+            const int e = f + 1 + k;  // of 0.ddddd × 10^e
+            const int p = 5 - e;
+            if (p >= -kLargestDecimalPower && p <= kLargestDecimalPower) {
+                const double power = decimalPower(p);
+                d.scale[k] = power <= std::numeric_limits<double>::max() / 0x1p20 ? power * 0x1p20 : kInfinity;  // exact, or infinite
+            }
+            writeExponentPart(e, 'D', d.exponentText[k]);
+        }
+        if (d.scale[0] == kInfinity) {  // the lower decade out of range: the binade decides nothing
+            d.scale[1] = kInfinity;
+            continue;
+        }
+        // The upper entry from the first value whose five digits round
+        // up to 100000, beyond the margin of a whole number, in the
+        // arithmetic of writeDoubleField11 (monotonic in the value):
+        // every value from there on is at least 0.999995 × 10^e.
+        const double lowerScale = d.scale[0];
+        const auto roundsUp = [lowerScale](std::uint64_t bits) {
+            return fixedRounding(std::bit_cast<double>(bits) * lowerScale, 200000) > (std::int64_t{100000} << kFractionBits);
+        };
+        // The values [first, last) of the binade, by their bits: the
+        // search is narrowed to a few ulps around the estimate when
+        // that brackets the step.
+        std::uint64_t first = std::bit_cast<std::uint64_t>(low);
+        std::uint64_t last = static_cast<std::uint64_t>(b + 1) << 52;
+        if (roundsUp(first)) {
+            last = first;
+        } else if (!roundsUp(last - 1)) {
+            first = last;
+        } else {
+            const double estimate = (99999.5 * 0x1p20) / lowerScale;
+            const std::uint64_t below = std::bit_cast<std::uint64_t>(estimate) - 4096;
+            const std::uint64_t above = std::bit_cast<std::uint64_t>(estimate) + 4096;
+            if (below > first && above < last - 1 && !roundsUp(below) && roundsUp(above)) {
+                first = below;
+                last = above;
+            }
+        }
+        while (first < last) {
+            const std::uint64_t middle = first + (last - first) / 2;
+            if (roundsUp(middle)) {
+                last = middle;
+            } else {
+                first = middle + 1;
+            }
+        }
+        d.upper = std::bit_cast<double>(first);  // 2^(x+1) when no value of the binade rounds up
+    }
+    return t;
 }
 
-const SingleDecades& buildSingleDecades() {
-    static const SingleDecades table = [] {
-        SingleDecades t{};
-        constexpr std::uint64_t kHalf = std::uint64_t{1} << (kSingleFractionBits - 1);
-        for (std::uint32_t top = 0; top < 512; ++top) {
-            SingleDecade& lower = t.entry[2 * top];
-            SingleDecade& upper = t.entry[2 * top + 1];
-            const std::uint32_t b = top & 0xff;
-            // Undecided: no digits, no half.
-            std::memcpy(lower.exponentText, "D+00    ", 8);
-            std::memcpy(upper.exponentText, "D+00    ", 8);
-            std::uint32_t threshold = 0x800000;  // every significand in the upper entry
-            const auto finish = [&] {
-                t.carry[top] = 0x1000000 - threshold;
-                // bits = (top − 1) × 2^23 + m: the offset takes away the multiplier times (top − 1) × 2^23.
-                const std::uint64_t notSignificand = (static_cast<std::uint64_t>(top) - 1) << 23;
-                lower.offset -= lower.multiplier * notSignificand;
-                upper.offset -= upper.multiplier * notSignificand;
-            };
-            if (b == 0) {
-                // Zero (the significand 2^23 with the implicit bit) in the
-                // lower entry, every denormal in the upper one.
-                lower.offset = kHalf;
-                threshold = 0x800001;
-                finish();
-                continue;
-            }
-            if (top >= 256 || b == 255) {  // negative values do not fit D10.5; infinities, NaN
-                finish();
-                continue;
-            }
-            // Values: significand m (2^23 ≤ m < 2^24) × 2^(b − 150).
-            const long double unit = std::ldexp(1.0L, static_cast<int>(b) - 150);
-            const long double lowest = unit * 8388608.0L;  // 2^23
-            int f = static_cast<int>(std::floor(std::log10(lowest)));
-            // floor(log10) of the lowest value of the binade, exactly.
-            while (std::pow(10.0L, f + 1) <= lowest) ++f;
-            while (std::pow(10.0L, f) > lowest) --f;
-            const int e = f + 1;
-            // digits × 2^46 = m × unit × 10^(5 − e) × 2^46.
-            const long double scale = std::ldexp(unit, kSingleFractionBits);
-            lower.multiplier = static_cast<std::uint64_t>(std::round(scale * std::pow(10.0L, 5 - e)));
-            upper.multiplier = static_cast<std::uint64_t>(std::round(scale * std::pow(10.0L, 4 - e)));
-            lower.offset = upper.offset = kHalf;
-            // The upper entry from the first significand whose digits round
-            // up to 100000 beyond the margin (monotonic in m): every value
-            // from there on is at least 0.999995 × 10^e.
-            constexpr std::uint64_t kRoundsUp =
-                (std::uint64_t{100000} << kSingleFractionBits) + (std::uint64_t{1} << (kSingleFractionBits - 20));
+// 10^n in extended precision: exact up to 10^27, and within a few units of
+// its last place beyond.
+constexpr long double extendedPowerOfTen(int n) {
+    long double p = 1;
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) p *= 10;
+    return n < 0 ? 1 / p : p;
+}
+constexpr long double extendedPowerOfTwo(int n) {
+    long double p = 1;
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) p *= 2;
+    return n < 0 ? 1 / p : p;  // exact
+}
+constexpr std::uint64_t roundedWhole(long double v) { return static_cast<std::uint64_t>(v + 0.5L); }
+
+constexpr SingleDecades makeSingleDecades() {
+    SingleDecades t{};
+    constexpr int kShift = kSingleFractionBits;
+    // (1/2 + µ) / 1000 × 2^54.
+    constexpr std::uint64_t kHalf = roundedWhole((extendedPowerOfTwo(kShift - 1) + extendedPowerOfTwo(kShift - kSingleMarginBits)) / 1000);
+    constexpr std::uint64_t kRoundsUp = std::uint64_t{100} << kShift;  // floor(Zc) = 100000
+    for (std::uint32_t top = 0; top < 512; ++top) {
+        const std::size_t lower = 2 * top;
+        const std::size_t upper = 2 * top + 1;
+        const std::uint32_t b = top & 0xff;
+        // Undecided: no digits, no half.
+        for (std::size_t k : {lower, upper}) {
+            t.multiplier[k] = t.offset[k] = 0;
+            writeExponentPart(0, 'D', t.exponentText[k]);
+            for (int i = 4; i < 8; ++i) t.exponentText[k][i] = ' ';
+        }
+        std::uint32_t threshold = 0x800000;  // every significand in the upper entry
+        if (b == 0) {
+            // Zero (the significand 2^23 with the implicit bit) in the
+            // lower entry, every denormal in the upper one.
+            t.offset[lower] = kHalf;
+            threshold = 0x800001;
+        } else if (top < 256 && b != 255) {  // negative values do not fit D10.5; infinities, NaN
+            // Values: significand m (2^23 ≤ m < 2^24) × 2^(b − 150); e of
+            // the lowest, 2^(b − 127), with 10^(e − 1) ≤ 2^(b − 127) < 10^e.
+            const long double lowest = extendedPowerOfTwo(static_cast<int>(b) - 127);
+            int e = (static_cast<int>(b) - 127) * 78913 >> 18;
+            while (extendedPowerOfTen(e) <= lowest) ++e;
+            while (extendedPowerOfTen(e - 1) > lowest) --e;
+            // Zc = m × 2^(b − 150) × 10^(5 − e) / 1000 × 2^54, one decade less in the upper entry.
+            const long double unit = extendedPowerOfTwo(static_cast<int>(b) - 150 + kShift);
+            t.multiplier[lower] = roundedWhole(unit * extendedPowerOfTen(2 - e));
+            t.multiplier[upper] = roundedWhole(unit * extendedPowerOfTen(1 - e));
+            t.offset[lower] = t.offset[upper] = kHalf;
+            // The upper entry from the first significand whose floor(Zc)
+            // reaches 100000 (monotonic in m).
             std::uint32_t first = 8388608u;
             std::uint32_t last = 16777216u;
             while (first < last) {
                 const std::uint32_t middle = first + (last - first) / 2;
-                if (middle * lower.multiplier + lower.offset >= kRoundsUp) {
+                if (middle * t.multiplier[lower] + t.offset[lower] >= kRoundsUp) {
                     last = middle;
                 } else {
                     first = middle + 1;
                 }
             }
             threshold = first;  // 2^24 when no value of the binade rounds up
-            writeExponentPart(e, 'D', lower.exponentText);
-            writeExponentPart(e + 1, 'D', upper.exponentText);
-            finish();
+            writeExponentPart(e, 'D', t.exponentText[lower]);
+            writeExponentPart(e + 1, 'D', t.exponentText[upper]);
         }
-        return t;
-    }();
-    return table;
+        t.carry[top] = 0x1000000 - threshold;
+        // bits = (top − 1) × 2^23 + m: the offset takes away the multiplier times (top − 1) × 2^23.
+        const std::uint64_t notSignificand = (static_cast<std::uint64_t>(top) - 1) << 23;
+        t.offset[lower] -= t.multiplier[lower] * notSignificand;
+        t.offset[upper] -= t.multiplier[upper] * notSignificand;
+    }
+    return t;
 }
+
+}  // namespace
+
+constexpr std::array<DoubleDecade, 2048> kDoubleDecades = makeDoubleDecades();
+constexpr SingleDecades kSingleDecades = makeSingleDecades();
 
 }  // namespace detail
 

@@ -317,6 +317,42 @@ TEST(NumberRendering, SinglePrecisionFieldsAgreeWithTheExactRenderingOverEveryBi
     }
 }
 
+// Where the D10.5 of floats steps to the next decimal exponent in its own
+// arithmetic (the first significand of each binade in the upper entry) and
+// the significands around it, in every binade of positive floats: the
+// fields agree with the exact rendering, and the digits taken from the
+// tables stay in their ranges (the first two below 100, the last three
+// below 1000) at both ends of every entry, decided or not.
+TEST(NumberRendering, SinglePrecisionFieldsAtTheStepOfEveryBinade) {
+    const detail::SingleDecades& decades = detail::singleDecades();
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << detail::kSingleFractionBits) - 1;
+    std::size_t steps = 0;
+    for (std::uint32_t top = 0; top < 512; ++top) {
+        const std::uint32_t threshold = 0x1000000u - decades.carry[top];  // in 2^23 .. 2^24
+        std::vector<std::uint32_t> significands = {0x800000u, 0xffffffu};
+        for (std::uint32_t m = threshold < 0x800010u ? 0x800000u : threshold - 16; m <= threshold + 16 && m <= 0xffffffu; ++m) {
+            significands.push_back(m);
+        }
+        if (top >= 1 && top <= 254 && threshold > 0x800000u && threshold < 0x1000000u) ++steps;  // zero and denormals apart
+        for (std::uint32_t m : significands) {
+            const std::uint32_t bits = (top << 23) | (m & 0x7fffffu);
+            const std::size_t entry = detail::singleEntry(bits, decades);
+            ASSERT_EQ(entry, 2 * top + (m >= threshold ? 1u : 0u)) << top << " " << m;
+            const std::uint64_t x = detail::singleFixed(bits, entry, decades);
+            ASSERT_LT(x >> detail::kSingleFractionBits, 100u) << top << " " << m;
+            ASSERT_LT(((x & kFraction) * 1000) >> detail::kSingleFractionBits, 1000u) << top << " " << m;
+            const float v = std::bit_cast<float>(bits);
+            char field[16] = {};
+            if (detail::writeSingleFields10(&v, 1, field, decades)) {
+                ASSERT_EQ(std::string(field, 10), exactExponent(static_cast<double>(v), 10)) << v;
+            }
+        }
+    }
+    // A binade has its step inside when it holds 0.999995 × 10^k: among the
+    // normal floats, [2^-126, 2^128), that is k = -37 .. 38.
+    ASSERT_EQ(steps, 76u);
+}
+
 // D11.5 and D10.5 of doubles over every binary exponent, with the decade
 // steps of the whole range and the halves next to sampled values.
 TEST(NumberRendering, DoubleFieldsAgreeWithTheExactRenderingOverEveryBinade) {
