@@ -76,6 +76,7 @@ private:
     void computeWavelengths();
     void printWavelength(std::size_t index);
     double exactMixedGasTransmittance(const GasSunPath& path) const;
+    void redoWavelengthsInDoubt(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out);
     void fillPoint(std::size_t index);
     void writeWavelength();
     void afterPass();

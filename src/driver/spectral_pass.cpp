@@ -344,6 +344,28 @@ double Run::exactMixedGasTransmittance(const GasSunPath& path) const {
     return product;
 }
 
+// Where an approximation leaves tAbsorbers in doubt, the group of four
+// wavelengths is done again with the library's tWater and tMixedGas there.
+void Run::redoWavelengthsInDoubt(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out) {
+    SunPathArrays& s = sunPath_;
+    for (std::size_t group = 0; group < s.padded; group += lanes::kWidth) {
+        float approximate[lanes::kWidth];
+        bool again = false;
+        for (std::size_t k = 0; k < lanes::kWidth; ++k) {
+            const std::size_t i = group + k;
+            approximate[k] = s.approximate[i];
+            if (s.absorbersInDoubt[i] == 0.0f) continue;
+            again = true;
+            s.tWater[i] = plan_.points[i].water >= 0 ? std::exp(-s.waterOpticalDepth[i]) : 1.0;
+            s.tMixedGas[i] = exactMixedGasTransmittance(plan_.points[i].gas);
+            s.approximate[i] = 0.0f;
+        }
+        if (!again) continue;
+        computeWavelengthLanes(c, in, out, group, group + lanes::kWidth);
+        for (std::size_t k = 0; k < lanes::kWidth; ++k) s.approximate[group + k] = approximate[k];
+    }
+}
+
 void Run::computeWavelengths() {
     computeSunPathValues();
     apertureShare_ = radiometer_.state > 0 ? circumsolarApertureShare(radiometer_, sun_) : 1.0;
@@ -368,26 +390,7 @@ void Run::computeWavelengths() {
     c.absCosAzimuthDifference = tilt_.absCosAzimuthDifference;
     const WavelengthInputs in = sunPath_.inputs();
     const WavelengthOutputs out = sunPath_.outputs();
-    // Where an approximation leaves tAbsorbers in doubt, the wavelength is
-    // done again from the exact tWater and tMixedGas.
-    SunPathArrays& s = sunPath_;
-    const bool inDoubt = computeWavelengthLanes(c, in, out, 0, s.padded);
-    for (std::size_t group = 0; inDoubt && group < s.padded; group += lanes::kWidth) {
-        bool again = false;
-        for (std::size_t i = group; i < group + lanes::kWidth; ++i) {
-            if (s.absorbersInDoubt[i] == 0.0f) continue;
-            again = true;
-            s.tWater[i] = plan_.points[i].water >= 0 ? std::exp(-s.waterOpticalDepth[i]) : 1.0;
-            s.tMixedGas[i] = exactMixedGasTransmittance(plan_.points[i].gas);
-            s.approximate[i] = 0.0f;
-        }
-        if (!again) continue;
-        computeWavelengthLanes(c, in, out, group, group + lanes::kWidth);
-        for (std::size_t i = group; i < group + lanes::kWidth && i < s.count; ++i) {
-            const PassPoint& pp = plan_.points[i];
-            if (!pp.printed && (pp.water >= 0 || pp.gas.termCount > 0)) s.approximate[i] = 1.0f;
-        }
-    }
+    if (computeWavelengthLanes(c, in, out, 0, sunPath_.padded)) redoWavelengthsInDoubt(c, in, out);
 
     // Then, in the order of the wavelengths, the values kept for the scans,
     // the sums and the lines (each kind in a loop of its own: they share
