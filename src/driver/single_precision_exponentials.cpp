@@ -29,10 +29,6 @@ constexpr double kC2 = 1.0 / 2, kC3 = 1.0 / 6, kC4 = 1.0 / 24, kC5 = 1.0 / 120, 
                  kC8 = 1.0 / 40320, kC9 = 1.0 / 362880, kC10 = 1.0 / 3628800, kC11 = 1.0 / 39916800,
                  kC12 = 1.0 / 479001600, kC13 = 1.0 / 6227020800;
 
-// The loop is written without branches so that the compiler evaluates
-// several elements per instruction; a second version for processors with
-// 256-bit vectors is chosen at load time.  Returns whether any element is
-// in doubt.
 // e^x for x in the domain (x = 0 elsewhere: the result is then 1); the
 // mask tells which.
 struct Exponential {
