@@ -13,6 +13,7 @@
 #include "atmosphere/rayleigh_transmittance.hpp"
 #include "atmosphere/water_vapour_transmittance.hpp"
 #include "driver/run.hpp"
+#include "driver/single_precision_depths.hpp"
 #include "driver/single_precision_exponentials.hpp"
 #include "driver/wavelength_kernel.hpp"
 #include "driver/wavelength_lanes.hpp"
@@ -179,6 +180,7 @@ void Run::prepareSunPathArrays() {
 
     // Of the case: where nothing absorbs, the values stay 1 (and the depths 0).
     for (auto* v : {&a.tRayleigh, &a.tAerosolScattering, &a.tAerosol, &a.tAerosolAbsorption, &a.FR, &a.Fa}) v->assign(m, 1.0f);
+    for (auto* v : {&a.tauMixedGas, &a.tauTraceGas}) v->assign(m, 0.0f);
     for (auto* v : {&a.tWater, &a.tWaterDiffuse, &a.tMixedGas, &a.tTraceGas, &a.tOzone, &a.TOd}) v->assign(m, 1.0);
     for (auto* v : {&a.tauWater, &a.waterOpticalDepth, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
 
@@ -422,6 +424,10 @@ void Run::computeWavelengths() {
         accumulateUv(uv_, pp[i].wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp[i].uvWeights)]);
     }
     if (deck_.printMode != 0) {
+        // The depths of the gas products, which only the lines show.
+        SunPathArrays& w = sunPath_;
+        singlePrecisionDepths(w.tMixedGas.data(), gasMasses_.rayleigh, w.tauMixedGas.data(), w.doubt.data(), n);
+        singlePrecisionDepths(w.tTraceGas.data(), gasMasses_.rayleigh, w.tauTraceGas.data(), w.doubt.data(), n);
         for (std::size_t i = 0; i < n; ++i) {
             if (pp[i].printed) printWavelength(i);
         }
@@ -549,7 +555,8 @@ void Run::printWavelength(std::size_t i) {
     p.tauAerosol = pp.aerosol.total;
     p.tauAerosolScattering = pp.aerosol.scattering;
     p.tAerosol = a.tAerosol[i];
-    computeSunPathGasDepths(gasMasses_.rayleigh, p);
+    p.tauMixedGas = a.tauMixedGas[i];
+    p.tauTraceGas = a.tauTraceGas[i];
     computePhotonFluxes(p);
     writeWavelength();
 }

@@ -43,6 +43,7 @@ struct SunPathArrays {
     std::vector<double> tWater, tWaterDiffuse, tauWater, waterOpticalDepth, tMixedGas, tTraceGas, tOzone, tauOzone;
     std::vector<double> TOd, rayleighScattered;
     std::vector<float> FR, Fa;
+    std::vector<float> tauMixedGas, tauTraceGas;  // per unit Rayleigh mass, for the printed lines
     std::vector<float> zonalBeam, zonalDiffuse, localNominal, localBeam, localDiffuse;
 
     // Results of the four-wavelength step.
