@@ -154,6 +154,7 @@ WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& v
                                                   float precipitableWater, double massWater, double sunPathPower) {
     WaterVapourTransmittance t = waterVapourPath(v, r, precipitableWater, massWater, sunPathPower);
     t.sun = std::exp(-t.opticalDepth);
+    t.depth = t.opticalDepth / massWater;
     return t;
 }
 
@@ -175,7 +176,6 @@ WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const W
     const double tau1 = f1 * bp * k * sunPathPower;
     WaterVapourTransmittance t;
     t.opticalDepth = tau1;
-    t.depth = tau1 / massWater;
     if (v.pressureFollowsPath) {
         const double f2 = joint ? v.diffuseJoint : v.diffusePlain;
         t.diffuse = std::exp(-(f2 * bp * k * v.diffusePathPower));

@@ -64,7 +64,8 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& record, flo
 WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& invariants,
                                                   const WaterVapourRecord& record, float precipitableWater,
                                                   double massWater, double sunPathPower);
-// The same without the exponential of the sun's path (sun left at 1).
+// The same without the exponential of the sun's path and without the depth
+// per unit mass (sun left at 1, depth at 0).
 WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
                                          float precipitableWater, double massWater, double sunPathPower);
 

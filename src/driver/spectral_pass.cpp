@@ -153,12 +153,14 @@ void Run::prepareSunPathArrays() {
     a.approximate.assign(m, 0.0f);
     a.exactDoubleTerms.clear();
     a.approximateDoubleTerms.clear();
+    a.approximateGasAt.clear();
     for (const std::uint32_t k : a.gasKinds.doubleTerms) {
         const std::uint32_t i = termPoint[k];
         if (plan_.points[i].printed) {
             a.exactDoubleTerms.push_back(k);
         } else {
             a.approximateDoubleTerms.push_back(k);
+            a.approximateGasAt.push_back(a.gasAt[k]);
             a.approximate[i] = 1.0f;
         }
     }
@@ -173,16 +175,18 @@ void Run::prepareSunPathArrays() {
     }
     a.singleGasDepth.clear();
     a.singleGasMass.clear();
+    a.singleGasAt.clear();
     for (const std::uint32_t k : a.gasKinds.singleTerms) {
         a.singleGasDepth.push_back(plan_.gasTerms[k].depth);
         a.singleGasMass.push_back(static_cast<std::uint8_t>(plan_.gasTerms[k].mass));
+        a.singleGasAt.push_back(a.gasAt[k]);
     }
 
     // Of the case: where nothing absorbs, the values stay 1 (and the depths 0).
     for (auto* v : {&a.tRayleigh, &a.tAerosolScattering, &a.tAerosol, &a.tAerosolAbsorption, &a.FR, &a.Fa}) v->assign(m, 1.0f);
     for (auto* v : {&a.tauMixedGas, &a.tauTraceGas}) v->assign(m, 0.0f);
     for (auto* v : {&a.tWater, &a.tWaterDiffuse, &a.tMixedGas, &a.tTraceGas, &a.tOzone, &a.TOd}) v->assign(m, 1.0);
-    for (auto* v : {&a.tauWater, &a.waterOpticalDepth, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
+    for (auto* v : {&a.waterOpticalDepth, &a.tauOzone, &a.rayleighScattered}) v->assign(m, 0.0);
 
     for (auto* v : {&a.extraterrestrial, &a.tScattering, &a.tAbsorbers, &a.extraterrestrialHorizontal,
                     &a.zonalAlbedoSpectral, &a.localAlbedoSpectral, &a.absorbersInDoubt}) {
@@ -245,20 +249,21 @@ void Run::computeSunPathValues() {
     const GasSunTerm* terms = plan_.gasTerms.data();
     double* factors = a.gasFactors.data();
     const std::uint32_t* factorAt = a.gasAt.data();
-    const std::uint32_t* singleTerms = a.gasKinds.singleTerms.data();
     const std::size_t singleCount = a.gasKinds.singleTerms.size();
     const double* singleDepth = a.singleGasDepth.data();
     const std::uint8_t* singleMass = a.singleGasMass.data();
     for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
     singlePrecisionExponentials(x, single, doubt, singleCount);
-    for (std::size_t j = 0; j < singleCount; ++j) factors[factorAt[singleTerms[j]]] = single[j];
+    const std::uint32_t* singleAt = a.singleGasAt.data();
+    for (std::size_t j = 0; j < singleCount; ++j) factors[singleAt[j]] = single[j];
     for (const std::uint32_t k : a.exactDoubleTerms) factors[factorAt[k]] = std::exp(gasSunArgument(terms[k], gasMasses_));
     const std::size_t approximateCount = a.approximateDoubleTerms.size();
     const std::uint32_t* approximateTerms = a.approximateDoubleTerms.data();
     double* e = a.approximations.data();
     for (std::size_t j = 0; j < approximateCount; ++j) x[j] = gasSunArgument(terms[approximateTerms[j]], gasMasses_);
     approximateExponentials(x, e, approximateCount);
-    for (std::size_t j = 0; j < approximateCount; ++j) factors[factorAt[approximateTerms[j]]] = e[j];
+    const std::uint32_t* approximateAt = a.approximateGasAt.data();
+    for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateAt[j]] = e[j];
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
     multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
     for (std::size_t i = 0; i < n; ++i) {
@@ -277,7 +282,6 @@ void Run::computeSunPathValues() {
             waterVapourPath(w.invariants, w.record, atmosphere_.precipitableWater, sun_.massWater, waterPowers_.sunPath);
         const std::uint32_t i = waterPoint[j];
         a.tWaterDiffuse[i] = t.diffuse;
-        a.tauWater[i] = t.depth;
         a.waterOpticalDepth[i] = t.opticalDepth;
         x[j] = -t.opticalDepth;
     }
@@ -547,7 +551,7 @@ void Run::printWavelength(std::size_t i) {
     SpectralPoint& p = point_;
     p.wavelengthMicron = pp.wavelengthMicron;
     p.tauRayleigh = pp.tauRayleigh;
-    p.tauWater = a.tauWater[i];
+    p.tauWater = a.waterOpticalDepth[i] / sun_.massWater;  // 0 where the water vapour does not absorb
     p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
     p.tTraceGasDiffuse = pp.gasDiffuse.trace;
     p.tauOzone = a.tauOzone[i];

@@ -27,6 +27,7 @@ struct SunPathArrays {
     // the index of its optical mass.
     std::vector<double> singleGasDepth;
     std::vector<std::uint8_t> singleGasMass;
+    std::vector<std::uint32_t> singleGasAt, approximateGasAt;  // their places in gasFactors
     std::vector<std::uint32_t> gasAt;       // per gas term: gas × padded + wavelength, its place in gasFactors
     GasTermKinds gasKinds;
     std::vector<std::uint32_t> waterPoint;  // per water-vapour record of the plan: its wavelength
@@ -40,7 +41,7 @@ struct SunPathArrays {
     // Of the case: transmittances along the sun's path (1 where a gas or the
     // aerosol does not absorb), the ozone depth, the diffuse terms.
     std::vector<float> tRayleigh, tAerosolScattering, tAerosol, tAerosolAbsorption;
-    std::vector<double> tWater, tWaterDiffuse, tauWater, waterOpticalDepth, tMixedGas, tTraceGas, tOzone, tauOzone;
+    std::vector<double> tWater, tWaterDiffuse, waterOpticalDepth, tMixedGas, tTraceGas, tOzone, tauOzone;
     std::vector<double> TOd, rayleighScattered;
     std::vector<float> FR, Fa;
     std::vector<float> tauMixedGas, tauTraceGas;  // per unit Rayleigh mass, for the printed lines
