@@ -115,6 +115,17 @@ void Run::prepareSunPathArrays() {
     for (auto* v : {&a.aerosolReflectanceFactor, &a.oneMinusTasdSquared, &a.circumsolarSum}) v->assign(m, 0.0);
     for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
     a.gasAt.assign(plan_.gasTerms.size(), 0);
+    a.aerosolDepths.assign(n, AerosolDepths{});
+    a.ozonePaths.assign(n, GasSunPath{});
+    a.zonalParts.assign(n, AlbedoSpectralPart{});
+    a.localParts.assign(n, AlbedoSpectralPart{});
+    a.forwardA.assign(n, 0.0f);
+    a.forwardB.assign(n, 0.0f);
+    a.tauOzoneDiffuse.assign(n, 0.0);
+    a.tauOzonePower.assign(n, 0.0);
+    a.photopicPoints.clear();
+    a.uvPoints.clear();
+    a.printedPoints.clear();
     a.waterPoint.assign(plan_.water.size(), 0);
     for (std::size_t i = 0; i < n; ++i) {
         const PassPoint& pp = plan_.points[i];
@@ -124,7 +135,18 @@ void Run::prepareSunPathArrays() {
         a.fileIrradiance[i] = pp.fileIrradiance;
         a.aerosolRayleighRatio[i] = pp.aerosolRayleighRatio;
         a.circumsolarSum[i] = pp.circumsolarSum;
+        a.aerosolDepths[i] = pp.aerosol;
+        a.ozonePaths[i] = pp.gas;
+        a.zonalParts[i] = pp.diffuse.zonal;
+        a.localParts[i] = pp.localAlbedo;
         const DiffuseInvariants& d = pp.diffuse;
+        a.forwardA[i] = d.A;
+        a.forwardB[i] = d.B;
+        a.tauOzoneDiffuse[i] = d.tauOzone;
+        a.tauOzonePower[i] = d.tauOzonePower;
+        if (pp.hasPhotopicResponse) a.photopicPoints.push_back(static_cast<std::uint32_t>(i));
+        if (pp.uvWeights >= 0) a.uvPoints.push_back(static_cast<std::uint32_t>(i));
+        if (pp.printed) a.printedPoints.push_back(static_cast<std::uint32_t>(i));
         a.Taad[i] = d.Taad;
         a.FRd[i] = d.FRd;
         a.gasDiffuse[i] = d.gasDiffuse;
@@ -233,7 +255,6 @@ void multiplyGasFactors(const double* factors, std::size_t count, double* mixed,
 void Run::computeSunPathValues() {
     SunPathArrays& a = sunPath_;
     const std::size_t n = a.count;
-    const PassPoint* pp = plan_.points.data();
     double* x = a.arguments.data();
     float* single = a.singles.data();
     std::uint8_t* doubt = a.doubt.data();
@@ -267,7 +288,7 @@ void Run::computeSunPathValues() {
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
     multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
     for (std::size_t i = 0; i < n; ++i) {
-        const SunPathOzone ozone = sunPathOzone(pp[i].gas, gasMasses_);
+        const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
         a.tOzone[i] = ozone.tOzone;
         a.tauOzone[i] = ozone.tauOzone;
     }
@@ -301,10 +322,9 @@ void Run::computeSunPathValues() {
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauTotal[i]) * massAerosol;
     singlePrecisionExponentials(x, tTotal, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
+        const AerosolDepths& d = a.aerosolDepths[i];
         a.tAerosolAbsorption[i] =
-            pp[i].aerosol.present
-                ? aerosolAbsorption(pp[i].aerosol, AerosolTransmittances{tScattering[i], tTotal[i], 1.0f}, sun_.massAerosol)
-                : 1.0f;
+            d.present ? aerosolAbsorption(d, AerosolTransmittances{tScattering[i], tTotal[i], 1.0f}, sun_.massAerosol) : 1.0f;
     }
 
     // Diffuse: the forward fractions of the beam, then the rest.
@@ -314,18 +334,20 @@ void Run::computeSunPathValues() {
     std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
         rayleighForward[i] = 0.5f;
-        if (rayleighForwardCorrected(k, pp[i].tauRayleigh)) {
+        if (rayleighForwardCorrected(k, tauRayleigh[i])) {
             at[m] = static_cast<std::uint32_t>(i);
-            x[m++] = rayleighForwardExponent(k, pp[i].tauRayleigh);
+            x[m++] = rayleighForwardExponent(k, tauRayleigh[i]);
         }
     }
     singlePrecisionExponentials(x, 0.0, 0.5, single, doubt, m);
     for (std::size_t j = 0; j < m; ++j) rayleighForward[at[j]] = single[j];
-    for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(pp[i].diffuse, sun_.cosZenith);
+    const float* forwardA = a.forwardA.data();
+    const float* forwardB = a.forwardB.data();
+    for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
     singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
-        const DiffuseSunTerms t = diffuseSunTerms(pp[i].diffuse, k, sun_.cosZenith, a.tRayleigh[i],
-                                                  pp[i].aerosol.scattering, rayleighForward[i], single[i]);
+        const DiffuseSunTerms t = diffuseSunTerms(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, sun_.cosZenith, a.tRayleigh[i],
+                                                  a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);
         a.TOd[i] = t.TOd;
         a.FR[i] = t.FR;
         a.rayleighScattered[i] = t.rayleighScattered;
@@ -335,10 +357,10 @@ void Run::computeSunPathValues() {
     // Beam albedos of the ground for the sun position (the nominal and
     // diffuse ones do not depend on it).
     if (deck_.zonalAlbedoChoice >= 0) {
-        for (std::size_t i = 0; i < n; ++i) a.zonalBeam[i] = beamAlbedo(pp[i].diffuse.zonal, albedoSun_);
+        for (std::size_t i = 0; i < n; ++i) a.zonalBeam[i] = beamAlbedo(a.zonalParts[i], albedoSun_);
     }
     if (deck_.tiltMode != 0 && deck_.localAlbedoChoice >= 0) {
-        for (std::size_t i = 0; i < n; ++i) a.localBeam[i] = beamAlbedo(pp[i].localAlbedo, albedoSun_);
+        for (std::size_t i = 0; i < n; ++i) a.localBeam[i] = beamAlbedo(a.localParts[i], albedoSun_);
     }
 }
 
@@ -415,16 +437,14 @@ void Run::computeWavelengths() {
                            a.directTilt.data(), a.diffuseTilt.data(), a.groundReflected.data(), a.globalTilt.data(),
                            a.directCircumsolar.data(), a.diffuseMinusCircumsolar.data()},
                           a.integrationWeight.data(), n, totals_);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!pp[i].hasPhotopicResponse) continue;
+    for (const std::uint32_t i : a.photopicPoints) {
         const IrradianceTerms terms{a.extraterrestrial[i], a.directNormal[i], a.diffuseHorizontal[i], a.globalHorizontal[i],
                                     a.diffuseRayleigh[i], a.diffuseAerosol[i], a.directTilt[i], a.diffuseTilt[i],
                                     a.groundReflected[i], a.globalTilt[i], a.directCircumsolar[i],
                                     a.diffuseMinusCircumsolar[i]};
         accumulateIlluminance(terms, pp[i].photopicResponse, totals_);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (pp[i].uvWeights < 0) continue;
+    for (const std::uint32_t i : a.uvPoints) {
         accumulateUv(uv_, pp[i].wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp[i].uvWeights)]);
     }
     if (deck_.printMode != 0) {
@@ -432,9 +452,7 @@ void Run::computeWavelengths() {
         SunPathArrays& w = sunPath_;
         singlePrecisionDepths(w.tMixedGas.data(), gasMasses_.rayleigh, w.tauMixedGas.data(), w.doubt.data(), n);
         singlePrecisionDepths(w.tTraceGas.data(), gasMasses_.rayleigh, w.tauTraceGas.data(), w.doubt.data(), n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (pp[i].printed) printWavelength(i);
-        }
+        for (const std::uint32_t i : a.printedPoints) printWavelength(i);
     }
     // The point is left as the last wavelength made it, as the next pass
     // finds it.

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "aerosol/aerosol_optical_depth.hpp"
 #include "atmosphere/gas_transmittances.hpp"
+#include "radiation/spectral_albedo.hpp"
 #include "driver/wavelength_kernel.hpp"
 
 namespace telvan {
@@ -23,6 +25,16 @@ struct SunPathArrays {
     std::vector<float> fileIrradiance, Taad, FRd, aerosolRayleighRatio, integrationWeight;
     std::vector<double> gasDiffuse, sqrtTasd, oneMinusTRd, TOu, aerosolReflectanceFactor, oneMinusTasdSquared,
         circumsolarSum;
+    // What the sweeps read of each wavelength, side by side (a wavelength's
+    // plan is a few hundred bytes: reading one field of each would read the
+    // whole plan).
+    std::vector<AerosolDepths> aerosolDepths;
+    std::vector<GasSunPath> ozonePaths;
+    std::vector<AlbedoSpectralPart> zonalParts, localParts;
+    std::vector<float> forwardA, forwardB;             // aerosol forward-fraction coefficients
+    std::vector<double> tauOzoneDiffuse, tauOzonePower;  // of the diffuse path
+    // The wavelengths that have a photopic response, UV weights, a printed line.
+    std::vector<std::uint32_t> photopicPoints, uvPoints, printedPoints;
     // Per single-precision gas term without a pollution layer: its depth and
     // the index of its optical mass.
     std::vector<double> singleGasDepth;

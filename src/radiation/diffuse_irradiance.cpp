@@ -100,8 +100,12 @@ double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) 
 }
 
 double aerosolForwardExponent(const DiffuseInvariants& v, float cosZenith) {
+    return aerosolForwardExponent(v.A, v.B, cosZenith);
+}
+
+double aerosolForwardExponent(float A, float B, float cosZenith) {
     const double mu = cosZenith;
-    return (v.B * mu + v.A) * mu;
+    return (B * mu + A) * mu;
 }
 
 DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
@@ -115,15 +119,20 @@ DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoeffic
 
 DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
                                 float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
+    return diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, cosZenith, tRayleigh, tauAerosolScattering, FR, Fa);
+}
+
+DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, float cosZenith,
+                                float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
     const double mu = cosZenith;
     DiffuseSunTerms t;
 
     // 1. Ozone transmittance of the diffuse path.
-    const double tauO = v.tauOzone;
+    const double tauO = tauOzone;
     if (tauO > 2.0) {
         t.TOd = std::exp(-static_cast<double>(k.kE) - k.kF * (tauO - 2.0));
     } else if (tauO > 0.0) {
-        t.TOd = std::exp(-k.kC * tauO - k.kD * v.tauOzonePower);
+        t.TOd = std::exp(-k.kC * tauO - k.kD * tauOzonePower);
     }
 
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered

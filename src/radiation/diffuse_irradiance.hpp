@@ -105,6 +105,11 @@ DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& invariants, const Diffu
 bool rayleighForwardCorrected(const DiffuseCoefficients& coefficients, float tauRayleigh);
 double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float tauRayleigh);
 double aerosolForwardExponent(const DiffuseInvariants& invariants, float cosZenith);
+double aerosolForwardExponent(float A, float B, float cosZenith);
+// The same from the ozone depth of the diffuse path and its 0.95 power, the
+// only invariants the terms read.
+DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
+                                float cosZenith, float tRayleigh, float tauAerosolScattering, float FR, float Fa);
 // The rest of the sun-dependent part, from those terms.
 void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const DiffuseSunTerms& terms, const SunGeometry& sun,
                               const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
