@@ -28,7 +28,7 @@ constexpr float kAnisotropicSky = 1.5f;
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default")))
+TELVAN_LANE_CLONES
 bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
                             std::size_t begin, std::size_t end) {
     const double pi = kPi;
