@@ -1,6 +1,6 @@
 #include "driver/wavelength_kernel.hpp"
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "driver/wavelength_lanes.hpp"
 
 namespace telvan {
@@ -18,13 +18,6 @@ using lanes::narrowMask;
 using lanes::splat;
 using lanes::store;
 using lanes::wide;
-
-// A diffuse path with less transmittance takes part in no reflection.
-constexpr double kOpaqueDiffusePath = 1E-12;
-// Aerosol-to-Rayleigh ratios between which the sky blends from isotropic
-// to anisotropic.
-constexpr float kIsotropicSky = 0.5f;
-constexpr float kAnisotropicSky = 1.5f;
 
 }  // namespace
 
