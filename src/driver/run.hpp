@@ -20,7 +20,7 @@
 #include "driver/run_driver.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
-#include "output/broadband_totals.hpp"
+#include "model/broadband_totals.hpp"
 #include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
 #include "output/uv_integrals.hpp"
@@ -32,7 +32,7 @@
 #include "output/spectral_tables.hpp"
 #include "radiation/albedo_table.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 #include "telvan/telvan.hpp"
 
