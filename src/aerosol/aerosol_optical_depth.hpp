@@ -4,7 +4,7 @@
 #pragma once
 
 #include "aerosol/aerosol_state.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

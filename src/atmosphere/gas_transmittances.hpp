@@ -17,13 +17,11 @@
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/constants.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
-
-// Relative optical mass of the diffuse path, for every gas.
-constexpr double kDiffusePathMass = 1.66;
 
 // A product transmittance below the smallest normal double (it underflowed
 // to 0, or nearly) is taken at that value when its optical depth is formed,

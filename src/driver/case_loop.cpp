@@ -1,6 +1,7 @@
 // The case loop: card 17 once, then one case per card-17a record until
 // the deck ends (a partly read last record is dropped).
 #include "atmosphere/gas_column_abundances.hpp"
+#include "driver/case_board.hpp"
 #include "driver/run.hpp"
 #include "sun/case_geometry.hpp"
 #include "sun/optical_masses.hpp"
@@ -43,14 +44,17 @@ void Run::runCases() {
     cards_->readCard17(deck_);
     for (;;) {
         ++caseIndex_;
+        if (board_ != nullptr && board_->stopped()) return;
         if (!cards_->readCard17a(deck_)) return;
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);
             runDailyCase();
-            continue;
+        } else if (!caseGeometry()) {
+            captureSkipped();
+        } else if (takeCase()) {
+            runCase();
         }
-        if (!caseGeometry()) continue;
-        runCase();
+        endCase();
     }
 }
 
@@ -85,15 +89,18 @@ void Run::runDailyCase() {
     switch (setUpDailyDay(deck_, day_)) {
         case DaySetUp::MonthUndefined:
             writeMonthUndefined(report_, deck_.month);
+            captureSkipped();
             return;
         case DaySetUp::SunTooLow:
             writeSunTooLow(report_, day_);
+            captureSkipped();
             return;
         case DaySetUp::Ready:
             break;
     }
     inFirstPassingDay_ = !dailyScalingLineDone_;
     dailyScalingLineDone_ = true;
+    if (!takeCase()) return;
     dailySums_ = DailySums{};
     while (nextDailyStep(day_, sun_)) {
         sun_.massRayleigh = rayleighAirMass(sun_.Zenit);
@@ -105,18 +112,26 @@ void Run::runDailyCase() {
         accumulateDailyStep(dailySums_, deck_, sun_.cosZenith, totals_, uv_.doseRates[kErythemaCie]);
     }
     writeDailyResults(report_, deck_, day_, dailySums_);
+    captureDay();
 }
 
 void Run::afterPass() {
     finishBroadband(sun_.cosZenith, spectrum_.etrTotal, deck_.illuminanceMode, totals_);
-    if (deck_.massMode == 4) return;
+    if (deck_.massMode == 4) {
+        captureCase();
+        return;
+    }
     writeBroadbandReport(report_,
                          BroadbandReportSettings{deck_.wavelengthMin, deck_.wavelengthMax, spectrum_.wavelengthCount,
                                                  deck_.tiltMode, circumsolarState_, deck_.illuminanceMode,
                                                  photopic_.cieYear},
                          totals_);
     if (deck_.uvMode == 1) writeUvReport(report_, uv_, computeUvIndexes(uv_));
-    if (deck_.scanMode == 1) writeSmoothedScans(scan_, deck_, scanSpectra_);
+    if (deck_.scanMode == 1) {
+        scanRecords_.clear();
+        writeSmoothedScans(scan_, deck_, scanSpectra_, options_.capture != nullptr ? &scanRecords_ : nullptr);
+    }
+    captureCase();
 }
 
 }  // namespace telvan

@@ -1,9 +1,13 @@
 #include "driver/run.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "driver/case_board.hpp"
+#include "io/data_source.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_lines.hpp"
+#include "radiation/albedo_library.hpp"
 
 namespace telvan {
 
@@ -17,12 +21,32 @@ constexpr const char* kGasFileNames[kGasFileCount] = {
 
 }  // namespace
 
+std::vector<std::string> dataFileNames() {
+    std::vector<std::string> names(std::begin(kGasFileNames), std::end(kGasFileNames));
+    for (const char* n : {"Abs_H2O.dat", "Abs_O3UV.dat", "Abs_O3IR.dat"}) names.emplace_back(n);
+    for (int i = 1; i <= 7; ++i) names.push_back("Spctrm_" + std::to_string(i) + ".dat");
+    for (std::int32_t code = 0; code <= kLastMaterialCode; ++code) {
+        const std::string file(albedoMaterial(code, "10").fileName);
+        if (!file.empty() && std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
+    }
+    names.emplace_back("VLambda.dat");
+    names.emplace_back("VMLambda.dat");
+    return names;
+}
+
 int runTelvan(const RunOptions& options) {
     Run run(options);
     return run.execute();
 }
 
 int Run::execute() {
+    // A helper that stops while it computes a case hands the case back.
+    struct HandBack {
+        Run& run;
+        ~HandBack() {
+            if (run.board_ != nullptr && run.worker_ != 0 && run.claimed_ != 0) run.board_->abandon(run.claimed_);
+        }
+    } handBack{*this};
     try {
         start();
         readDeck();
@@ -31,13 +55,14 @@ int Run::execute() {
         return exitStatus_;
     } catch (const DeckRejected& e) {
         const std::string message = e.what();
+        failure_ = message;
         try {
             if (report_.isOpen()) {
                 writeTextLine(report_, "");
                 writeTextLine(report_, " *** ERROR *** " + message);
                 writeTextLine(report_, " RUN ABORTED: the deck was rejected.");
             }
-            std::fprintf(options_.consoleErr, "TELVAN2: *** ERROR *** %s (run aborted)\n", message.c_str());
+            console("TELVAN2: *** ERROR *** " + message + " (run aborted)");
             closeAll();
         } catch (const InputOutputFailure& io) {
             reportFailure(io.what());
@@ -53,8 +78,24 @@ int Run::execute() {
     }
 }
 
+void Run::console(const std::string& line) {
+    if (options_.consoleErr != nullptr) std::fprintf(options_.consoleErr, "%s\n", line.c_str());
+}
+
+const DataSource& Run::data() const { return options_.data != nullptr ? *options_.data : *ownData_; }
+
+void Run::createOutput(OutputFile& file, const FixedText<24>& name, const char* suffix) {
+    const std::string fileName = options_.outputBase.empty() ? name.str() : options_.outputBase + suffix;
+    if (options_.outputsInMemory) {
+        file.createInMemory(fileName);
+    } else {
+        file.create(options_.directory / fileName, fileName);
+    }
+}
+
 void Run::reportFailure(const std::string& message) {
-    std::fprintf(options_.consoleErr, "TELVAN2: input/output failure: %s\n", message.c_str());
+    if (failure_.empty()) failure_ = message;
+    console("TELVAN2: input/output failure: " + message);
     // Every output file that is open keeps what was written and ends with
     // the reason why the run stopped.
     for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {
@@ -74,16 +115,29 @@ void Run::reportFailure(const std::string& message) {
 }
 
 void Run::start() {
+    if (options_.data == nullptr) ownData_ = std::make_unique<DataSource>(options_.directory);
     if (options_.interactive) names_ = askFileNames(options_.consoleIn, options_.consoleOut);
-    deckText_ = std::make_unique<TextFile>(TextFile::load(path(names_.inputFileName), names_.inputFileName.str()));
+    if (!options_.outputBase.empty()) {
+        // The names the report prints: those of the files, cut as the
+        // interactive program cuts a generic name.
+        const FileNames named = namesFromGenericName(FixedText<24>(options_.outputBase));
+        names_.outputFileName = named.outputFileName;
+        names_.spreadsheetFileName = named.spreadsheetFileName;
+        names_.scanFileName = FixedText<24>(options_.outputBase + ".SCN");
+    }
+    if (options_.deck != nullptr) {
+        deckText_ = options_.deck;
+    } else {
+        deckText_ = std::make_shared<const TextFile>(TextFile::load(path(names_.inputFileName), names_.inputFileName.str()));
+    }
     deckReader_ = std::make_unique<FreeFormatReader>(*deckText_);
     cards_ = std::make_unique<DeckCards>(*deckReader_);
-    report_.create(path(names_.outputFileName), names_.outputFileName.str());
+    createOutput(report_, names_.outputFileName, ".OUT");
     openGasFiles();
 }
 
 void Run::openGasFiles() {
-    for (std::size_t i = 0; i < kGasFileCount; ++i) gasFiles_[i].open(options_.directory, kGasFileNames[i]);
+    for (std::size_t i = 0; i < kGasFileCount; ++i) gasFiles_[i].open(data(), kGasFileNames[i]);
     for (DataFile& f : gasFiles_) f.skipHeader();
 }
 

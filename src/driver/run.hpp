@@ -20,7 +20,7 @@
 #include "driver/run_driver.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
-#include "output/broadband_totals.hpp"
+#include "model/broadband_totals.hpp"
 #include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
 #include "output/uv_integrals.hpp"
@@ -32,8 +32,9 @@
 #include "output/spectral_tables.hpp"
 #include "radiation/albedo_table.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
+#include "telvan/telvan.hpp"
 
 namespace telvan {
 
@@ -44,11 +45,21 @@ enum GasFile : std::size_t {
     kGasFileCount
 };
 
+class CaseBoard;
+
 class Run {
 public:
     explicit Run(const RunOptions& options) : options_(options) {}
     // The whole run; returns the exit status.
     int execute();
+    // Why the run stopped early (empty when it did not).
+    const std::string& failure() const { return failure_; }
+    // A helper of a run on several threads: computes the cases it claims
+    // on `board`, into memory (worker 0, the main run, writes the outputs).
+    void shareCases(CaseBoard* board, int worker) {
+        board_ = board;
+        worker_ = worker;
+    }
 
 private:
     // Start and end of the run.
@@ -77,19 +88,40 @@ private:
     void printWavelength(std::size_t index);
     double exactMixedGasTransmittance(const GasSunPath& path) const;
     void redoWavelengthsInDoubt(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out);
-    void fillPoint(std::size_t index);
+    void fillPoint(std::size_t index) { fillPoint(index, point_); }
+    void fillPoint(std::size_t index, SpectralPoint& point) const;
+    void completePoint(std::size_t index, SpectralPoint& point) const;
     void writeWavelength();
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
+    // Creates an output of the run: a file in the run's directory, or a
+    // buffer in memory.
+    void createOutput(OutputFile& file, const FixedText<24>& name, const char* suffix);
+    void console(const std::string& line);
+
+    // Results in memory and cases shared between threads.
+    bool takeCase();
+    void endCase();
+    void captureSkipped();
+    void captureCase();
+    void captureSpectra();
+    void captureDay();
+    const DataSource& data() const;
 
     RunOptions options_;
+    std::unique_ptr<DataSource> ownData_;  // when the options name none
     FileNames names_;
+    std::string failure_;
+    CaseBoard* board_ = nullptr;
+    int worker_ = 0;
+    bool keepCase_ = false;   // a helper computes a case it claimed
+    std::int32_t claimed_ = 0;  // the case a helper computes (0: none)
     int exitStatus_ = kExitNormal;
     bool deckEnded_ = false;  // a fatal deck error ended the run early
 
     // Files.
-    std::unique_ptr<TextFile> deckText_;
+    std::shared_ptr<const TextFile> deckText_;
     std::unique_ptr<FreeFormatReader> deckReader_;
     std::unique_ptr<DeckCards> cards_;
     OutputFile report_;
@@ -127,6 +159,8 @@ private:
     TiltGeometry tilt_;
     UvIntegrals uv_;
     ScanSpectra scanSpectra_;
+    std::vector<std::array<double, 6>> scanRecords_;  // of the last case, for the results
+    std::optional<Spectra> spectra_;                  // of the last pass, for the results
     DailyDay day_;
     DailySums dailySums_;
     bool dailyScalingLineDone_ = false;  // the scaling line goes with the first monthly-average day only

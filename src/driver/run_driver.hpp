@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace telvan {
 
@@ -19,13 +22,28 @@ enum ExitStatus : int {
     kExitInputOutput = 4,   // a file missing, unreadable or already existing; a write that failed
 };
 
+class DataSource;
+class TextFile;
+struct RunCapture;
+
 struct RunOptions {
     std::filesystem::path directory{"."};  // where every file of the run is looked up and created
     bool interactive = false;              // ask for the file names on the console
     std::FILE* consoleIn = stdin;
     std::FILE* consoleOut = stdout;
-    std::FILE* consoleErr = stderr;
+    std::FILE* consoleErr = stderr;  // null: no console messages (the caller reports)
+
+    // For embedded runs (the library, the telvan command):
+    const DataSource* data = nullptr;       // null: the data files of `directory`
+    std::shared_ptr<const TextFile> deck;   // null: the input file in `directory`
+    std::string outputBase;                 // not empty: NAME.OUT, NAME.EXT, NAME.SCN in `directory`
+    bool outputsInMemory = false;           // the three outputs are kept in memory, never written
+    RunCapture* capture = nullptr;          // receives the results of the cases
+    bool checkOnly = false;                 // read and check the whole deck, compute no case
 };
+
+// The names of the data files the model may read.
+std::vector<std::string> dataFileNames();
 
 // Runs the model; returns the exit status.
 int runTelvan(const RunOptions& options);

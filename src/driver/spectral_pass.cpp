@@ -13,6 +13,7 @@
 #include "atmosphere/rayleigh_transmittance.hpp"
 #include "atmosphere/water_vapour_transmittance.hpp"
 #include "driver/run.hpp"
+#include "driver/run_capture.hpp"
 #include "driver/single_precision_depths.hpp"
 #include "driver/single_precision_exponentials.hpp"
 #include "driver/wavelength_kernel.hpp"
@@ -447,12 +448,16 @@ void Run::computeWavelengths() {
     for (const std::uint32_t i : a.uvPoints) {
         accumulateUv(uv_, pp[i].wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp[i].uvWeights)]);
     }
-    if (deck_.printMode != 0) {
+    const bool spectraKept = options_.capture != nullptr && options_.capture->spectra;
+    if (deck_.printMode != 0 || spectraKept) {
         // The depths of the gas products, which only the lines show.
         SunPathArrays& w = sunPath_;
         singlePrecisionDepths(w.tMixedGas.data(), gasMasses_.rayleigh, w.tauMixedGas.data(), w.doubt.data(), n);
         singlePrecisionDepths(w.tTraceGas.data(), gasMasses_.rayleigh, w.tauTraceGas.data(), w.doubt.data(), n);
-        for (const std::uint32_t i : a.printedPoints) printWavelength(i);
+        if (deck_.printMode != 0) {
+            for (const std::uint32_t i : a.printedPoints) printWavelength(i);
+        }
+        if (spectraKept) captureSpectra();
     }
     // The point is left as the last wavelength made it, as the next pass
     // finds it.
@@ -519,10 +524,9 @@ PassPoint Run::planWavelength(float fileIrradiance) {
 }
 
 // The values of wavelength i that every pass sets, into the point.
-void Run::fillPoint(std::size_t i) {
+void Run::fillPoint(std::size_t i, SpectralPoint& p) const {
     const SunPathArrays& a = sunPath_;
     const PassPoint& pp = plan_.points[i];
-    SpectralPoint& p = point_;
     p.wavelength = pp.wavelength;
     p.extraterrestrial = a.extraterrestrial[i];
     p.tRayleigh = a.tRayleigh[i];
@@ -561,12 +565,17 @@ void Run::fillPoint(std::size_t i) {
 
 // The line of wavelength i.
 void Run::printWavelength(std::size_t i) {
+    completePoint(i, point_);
+    writeWavelength();
+}
+
+// Every value of wavelength i into the point.
+void Run::completePoint(std::size_t i, SpectralPoint& p) const {
     const SunPathArrays& a = sunPath_;
     const PassPoint& pp = plan_.points[i];
     // What enters no sum and no later step (the depths, the diffuse-path
     // gas products, the photon fluxes) only a printed line shows.
-    fillPoint(i);
-    SpectralPoint& p = point_;
+    fillPoint(i, p);
     p.wavelengthMicron = pp.wavelengthMicron;
     p.tauRayleigh = pp.tauRayleigh;
     p.tauWater = a.waterOpticalDepth[i] / sun_.massWater;  // 0 where the water vapour does not absorb
@@ -580,7 +589,6 @@ void Run::printWavelength(std::size_t i) {
     p.tauMixedGas = a.tauMixedGas[i];
     p.tauTraceGas = a.tauTraceGas[i];
     computePhotonFluxes(p);
-    writeWavelength();
 }
 
 WavelengthInputs SunPathArrays::inputs() const {

@@ -1,6 +1,6 @@
 #include "driver/wavelength_kernel.hpp"
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "driver/wavelength_lanes.hpp"
 
 namespace telvan {
@@ -19,16 +19,9 @@ using lanes::splat;
 using lanes::store;
 using lanes::wide;
 
-// A diffuse path with less transmittance takes part in no reflection.
-constexpr double kOpaqueDiffusePath = 1E-12;
-// Aerosol-to-Rayleigh ratios between which the sky blends from isotropic
-// to anisotropic.
-constexpr float kIsotropicSky = 0.5f;
-constexpr float kAnisotropicSky = 1.5f;
-
 }  // namespace
 
-__attribute__((target_clones("avx2", "default")))
+TELVAN_LANE_CLONES
 bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
                             std::size_t begin, std::size_t end) {
     const double pi = kPi;

@@ -13,6 +13,17 @@
 // with and without AVX does not concern them.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// The lane loops get an AVX2 clone beside the baseline one, chosen at load
+// time.  Clang checks the vectors passed to the helpers below before it
+// inlines them and refuses the AVX2 clone (the helpers are compiled for the
+// baseline), so with Clang the lane loops are built for the baseline only:
+// the same IEEE operations lane by lane, the same results.
+#if defined(__clang__)
+#define TELVAN_LANE_CLONES
+#else
+#define TELVAN_LANE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace telvan::lanes {
 
 inline constexpr std::size_t kWidth = 4;

@@ -44,8 +44,28 @@ void OutputFile::create(const std::filesystem::path& path, std::string name) {
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
+void OutputFile::createInMemory(std::string name) {
+    name_ = std::move(name);
+    inMemory_ = true;
+}
+
+std::string OutputFile::takeText() {
+    std::string text(pendingData(), pending());
+    discardPending();
+    return text;
+}
+
+void OutputFile::dropText() { discardPending(); }
+
+void OutputFile::append(std::string_view text) {
+    if (text.empty()) return;
+    char* at = room(text.size());
+    text.copy(at, text.size());
+    commit(at + text.size());
+}
+
 void OutputFile::written() {
-    if (pending() >= kFlushThreshold) flush();
+    if (file_ != nullptr && pending() >= kFlushThreshold) flush();
 }
 
 void OutputFile::flush() {
@@ -58,6 +78,11 @@ void OutputFile::flush() {
 }
 
 void OutputFile::close() {
+    if (inMemory_) {
+        inMemory_ = false;
+        releaseBuffer();
+        return;
+    }
     if (file_ == nullptr) return;
     std::FILE* f = file_;
     const std::size_t size = pending();

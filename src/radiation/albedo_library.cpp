@@ -83,7 +83,7 @@ AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card) 
     return kMaterials[static_cast<std::size_t>(materialCode)];
 }
 
-void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std::filesystem::path& directory,
+void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const DataSource& data,
                      AlbedoTable& table, RecordSink& report) {
     const AlbedoMaterial material = albedoMaterial(materialCode, card);
     table.materialCode = materialCode;
@@ -92,7 +92,8 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
     table.rowCount = 0;
     if (materialCode == kWaterMaterial) return;
 
-    const TextFile file = TextFile::load(directory / std::string(material.fileName), std::string(material.fileName));
+    const std::shared_ptr<const TextFile> text = data.load(std::string(material.fileName));
+    const TextFile& file = *text;
     FreeFormatReader reader(file);
     std::int32_t rowsRead = 0;
     float previousWavelength = -std::numeric_limits<float>::infinity();

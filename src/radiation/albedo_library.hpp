@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "io/data_source.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/albedo_table.hpp"
 
@@ -32,7 +33,7 @@ AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card);
 // A file with more than 2002 rows gets the error lines in `report`, and
 // its first 2002 rows are kept.  A missing file, a row that is not two
 // numbers, or a file without any row is an InputOutputFailure.
-void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std::filesystem::path& directory,
+void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const DataSource& data,
                      AlbedoTable& table, RecordSink& report);
 
 // After card 11: warns in `report` when the rows of `table` do not span

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "io/io_failure.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
 

@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "aerosol/asymmetry_factor.hpp"
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "radiation/spectral_albedo.hpp"
 
 namespace telvan {
 
 namespace {
 
-// Relative mass of the diffuse path between the ground and the sky.
-constexpr double kDiffuseMass = 1.66;
 // Below this cosine the aerosol correction exponent no longer follows the sun.
 constexpr float kLowestCosine = 0.07f;
 // Cosine of the mean zenith angle of the diffuse light (about 53 degrees).
@@ -19,8 +17,6 @@ constexpr double kDiffuseCosine = 0.6;
 // Aerosol scattering optical depth above which multiple scattering
 // lowers the forward fractions.
 constexpr float kThickAerosol = 0.2f;
-// A diffuse path with less transmittance takes part in no reflection.
-constexpr double kOpaqueDiffusePath = 1E-12;
 
 float toFloat(double v) { return static_cast<float>(v); }
 
@@ -71,8 +67,8 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
 
     // Transmittances of the diffuse path.
     const double omega = p.singleScatteringAlbedo;
-    v.TRd = toFloat(std::exp(-kDiffuseMass * tauR));
-    const float tauAd = toFloat(kDiffuseMass * p.tauAerosol);
+    v.TRd = toFloat(std::exp(-kDiffusePathMass * tauR));
+    const float tauAd = toFloat(kDiffusePathMass * p.tauAerosol);
     v.Tasd = toFloat(std::exp(-omega * tauAd));
     v.Taad = toFloat(std::exp(-(1.0 - omega) * tauAd));
     // Ozone absorption of the reflected ultraviolet on its way up.

@@ -9,7 +9,7 @@
 #include "aerosol/aerosol_state.hpp"
 #include "radiation/albedo_table.hpp"
 #include "radiation/spectral_albedo.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {

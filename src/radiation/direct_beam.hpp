@@ -3,7 +3,7 @@
 // along the sun's path.
 #pragma once
 
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 
@@ -94,9 +94,9 @@ void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const
     // scattering is mostly molecular is close to isotropic.  Between the two
     // the ratios are blended linearly in r = τ_aerosol-scattering / τ_Rayleigh.
     float ratio;
-    if (r <= 0.5f) {
+    if (r <= kIsotropicSky) {
         ratio = g.isotropicRatio;
-    } else if (r >= 1.5f) {
+    } else if (r >= kAnisotropicSky) {
         ratio = g.anisotropicRatio;
     } else {
         ratio = static_cast<float>((r - 0.5) * g.anisotropicRatio + (1.5 - r) * g.isotropicRatio);
@@ -114,7 +114,7 @@ void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const
         const double rhoB = local.albedoBeam;
         const double rhoD = local.albedoDiffuse;
         albedo = std::max(local.albedoBeam, local.albedoDiffuse);
-        if (p.tAbsorbersDiffuse > 1e-12 && p.globalHorizontal > 0) {
+        if (p.tAbsorbersDiffuse > kOpaqueDiffusePath && p.globalHorizontal > 0) {
             albedo = static_cast<float>((rhoD * p.diffuseHorizontal + (rhoN + (rhoB - rhoN) * g.absCosAzimuthDifference) * p.directHorizontal) /
                                         p.globalHorizontal);
         }

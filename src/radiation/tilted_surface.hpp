@@ -9,7 +9,7 @@
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/albedo_table.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "aerosol/aerosol_state.hpp"
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "io/io_failure.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 namespace {
