@@ -31,7 +31,7 @@ struct BroadbandField {
     double telvan::Broadband::*member;
 };
 
-constexpr std::array<BroadbandField, 28> kBroadbandFields{{
+constexpr BroadbandField kBroadbandFields[] = {
     {"extraterrestrial", &telvan::Broadband::extraterrestrial},
     {"direct_normal", &telvan::Broadband::directNormal},
     {"direct_horizontal", &telvan::Broadband::directHorizontal},
@@ -59,9 +59,9 @@ constexpr std::array<BroadbandField, 28> kBroadbandFields{{
     {"efficacy_global_tilt", &telvan::Broadband::efficacyGlobalTilt},
     {"efficacy_direct_circumsolar", &telvan::Broadband::efficacyDirectCircumsolar},
     {"efficacy_diffuse_circumsolar", &telvan::Broadband::efficacyDiffuseCircumsolar},
-}};
+};
 
-constexpr std::array<const char*, 13> kDoseRateNames{
+constexpr const char* kDoseRateNames[] = {
     "erythemal_cie",     "erythemal_green_1974",   "erythemal_green_1975", "erythemal_diffey_bjorn",
     "dna_damage",        "photosynthesis_inhibition", "acgih_safety",      "biological_action",
     "higher_plants",     "immunosuppression",      "dna_protein_crosslinks", "skin_cancer_humans",
@@ -72,7 +72,7 @@ struct GeometryField {
     double telvan::Geometry::*member;
 };
 
-constexpr std::array<GeometryField, 12> kGeometryFields{{
+constexpr GeometryField kGeometryFields[] = {
     {"hour", &telvan::Geometry::hour},
     {"time_zone", &telvan::Geometry::timeZone},
     {"zenith", &telvan::Geometry::zenith},
@@ -85,14 +85,14 @@ constexpr std::array<GeometryField, 12> kGeometryFields{{
     {"radius_vector", &telvan::Geometry::radiusVector},
     {"equation_of_time", &telvan::Geometry::equationOfTime},
     {"solar_time", &telvan::Geometry::solarTime},
-}};
+};
 
 struct DailyField {
     const char* name;
     double telvan::Daily::*member;
 };
 
-constexpr std::array<DailyField, 14> kDailyFields{{
+constexpr DailyField kDailyFields[] = {
     {"latitude", &telvan::Daily::latitude},
     {"extraterrestrial", &telvan::Daily::extraterrestrial},
     {"direct_horizontal", &telvan::Daily::directHorizontal},
@@ -107,7 +107,7 @@ constexpr std::array<DailyField, 14> kDailyFields{{
     {"illuminance_global", &telvan::Daily::illuminanceGlobal},
     {"illuminance_tilt", &telvan::Daily::illuminanceTilt},
     {"illuminance_extraterrestrial", &telvan::Daily::illuminanceExtraterrestrial},
-}};
+};
 
 // A column of one figure over the cases (a copy: one double per case).
 template <class Get>
@@ -171,7 +171,7 @@ py::dict broadbandTable(const RunResults& r) {
     out["uvb_315"] = column(n, [&](std::size_t i) { return cases[i].ultraviolet.uvB315; });
     out["uva_320"] = column(n, [&](std::size_t i) { return cases[i].ultraviolet.uvA320; });
     out["uvb_320"] = column(n, [&](std::size_t i) { return cases[i].ultraviolet.uvB320; });
-    for (std::size_t k = 0; k < kDoseRateNames.size(); ++k)
+    for (std::size_t k = 0; k < std::size(kDoseRateNames); ++k)
         out[kDoseRateNames[k]] = column(n, [&](std::size_t i) { return cases[i].ultraviolet.doseRates[k]; });
     out["med_per_hour"] = column(n, [&](std::size_t i) { return cases[i].ultraviolet.medPerHour; });
     out["uv_index"] = column(n, [&](std::size_t i) { return cases[i].ultraviolet.uvIndex; });

@@ -223,8 +223,8 @@ def spectrum(apparent_zenith, aoi, surface_tilt, ground_albedo, surface_pressure
         check_range("solar_azimuth", a["solar_azimuth"], 0, 360, unit="degrees")
         sun_azimuth = a["solar_azimuth"]
     else:
-        sun_azimuth = np.mod(a["surface_azimuth"] + relative_sun_azimuth(a["apparent_zenith"], a["aoi"],
-                                                                         a["surface_tilt"]), 360.0)
+        day = np.where(a["apparent_zenith"] <= 90, a["apparent_zenith"], np.nan)  # night rows stay NaN
+        sun_azimuth = np.mod(a["surface_azimuth"] + relative_sun_azimuth(day, a["aoi"], a["surface_tilt"]), 360.0)
     n_inputs = a["apparent_zenith"].size
     required = [a[k] for k in ("apparent_zenith", "surface_tilt", "ground_albedo", "surface_pressure",
                                "precipitable_water", "ozone", "aerosol_turbidity_500nm", "surface_azimuth")]

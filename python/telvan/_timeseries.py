@@ -9,7 +9,7 @@ from ._names import BROADBAND, BROADBAND_UNITS
 from ._run import execute, spectra_dataset
 from ._validation import as_float_array, check_range
 
-__all__ = ["timeseries", "TIMESERIES_COLUMNS"]
+__all__ = ["timeseries", "TIMESERIES_COLUMNS", "TIMESERIES_UNITS"]
 
 # The first columns of the table, named as pvlib names them, and the
 # broadband figure (or the sum of figures) each one is.
@@ -30,7 +30,7 @@ _ALIASED = {figure for _, figure in _ALIASES if figure}
 
 TIMESERIES_COLUMNS = ([name for name, _ in _ALIASES] + [name for name, _, _ in _GEOMETRY]
                       + [name for name, _, _ in BROADBAND if name not in _ALIASED])
-_UNITS = dict({name: "W m-2" for name, _ in _ALIASES}, **{name: unit for name, _, unit in _GEOMETRY},
+TIMESERIES_UNITS = dict({name: "W m-2" for name, _ in _ALIASES}, **{name: unit for name, _, unit in _GEOMETRY},
               **{name: BROADBAND_UNITS[name] for name, _, _ in BROADBAND if name not in _ALIASED})
 
 _TIMESERIES_DEFAULTS = {"illuminance": 2, "uv": True}
@@ -115,17 +115,18 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
 
     Returns
     -------
-    pandas.DataFrame or xarray.Dataset
+    table : pandas.DataFrame
         Indexed by ``times``, one row per time, NaN where the sun is below
         the horizon (or an input is NaN): ``ghi``, ``dni``, ``dhi``,
         ``dni_extra``, ``poa_global``, ``poa_direct``, ``poa_diffuse``,
         ``poa_sky_diffuse``, ``poa_ground_diffuse`` [W m-2],
         ``apparent_zenith``, ``azimuth`` [degrees], ``airmass``, then the
         other broadband figures of :attr:`telvan.Results.broadband`
-        (``illuminance_global`` [klux], ``uv_index``, ...).  With
-        ``spectra=True`` an ``xarray.Dataset`` with the same columns as
-        variables on ``time`` (UTC) and the 32 spectra on ``time`` x
-        ``wavelength``.
+        (``illuminance_global`` [klux], ``uv_index``, ...).
+    spectra : xarray.Dataset
+        Only with ``spectra=True``, returned as ``(table, spectra)``: the 32
+        spectral variables on ``time`` (UTC) x ``wavelength`` [nm], NaN
+        where the table is.
 
     Raises
     ------
@@ -205,7 +206,7 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
     frame = pd.DataFrame(table, index=times)
     if not spectra:
         return frame
-    return _with_spectra(frame, selected, times, natives)
+    return frame, _spectra(selected, times)
 
 
 def _site_deck(opts, key, latitude, altitude, surface, cases):
@@ -216,24 +217,22 @@ def _site_deck(opts, key, latitude, altitude, surface, cases):
     return deck_text(opts, site=site, surface=surface, mass_mode=3, cases=cases)
 
 
-def _with_spectra(frame, selected, times, natives):
+def _spectra(selected, times):
+    """The 32 spectra of every time, NaN where not computed (time in UTC)."""
     import xarray as xr
 
     utc = times.tz_convert("UTC").tz_localize(None)
-    order = [(native, list(range(len(idx))), idx) for native, idx in selected]
-    if order:
-        part = spectra_dataset([o[0] for o in order], [o[1] for o in order], case_dim="time")
-        rows = np.concatenate([o[2] for o in order])
-        full = {}
-        for name, var in part.data_vars.items():
-            block = np.full((len(times), part.sizes["wavelength"]), np.nan)
-            block[rows] = var.values
-            full[name] = (("time", "wavelength"), block, var.attrs)
-        ds = xr.Dataset(full, coords={"time": utc, "wavelength": part["wavelength"]})
-    else:
-        ds = xr.Dataset(coords={"time": utc})
-    for name in frame.columns:
-        ds[name] = ("time", frame[name].to_numpy(), {"units": _UNITS.get(name, "")})
-    ds["time"].attrs["timezone"] = "UTC"
-    ds.attrs["timezone_of_input"] = str(times.tz)
+    if not selected:
+        return xr.Dataset(coords={"time": utc})
+    part = spectra_dataset([nat for nat, _ in selected], [range(len(idx)) for _, idx in selected],
+                           case_dim="time")
+    rows = np.concatenate([idx for _, idx in selected])
+    full = {}
+    for name, var in part.data_vars.items():
+        block = np.full((len(times), part.sizes["wavelength"]), np.nan)
+        block[rows] = var.values
+        full[name] = (("time", "wavelength"), block, var.attrs)
+    ds = xr.Dataset(full, coords={"time": utc, "wavelength": part["wavelength"]})
+    ds["time"].attrs["long_name"] = "time (UTC)"
+    ds.attrs["timezone_of_times"] = str(times.tz)
     return ds
