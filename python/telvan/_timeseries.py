@@ -152,12 +152,14 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
     press = None if pressure is None else _per_time("pressure", pressure, times, 50000, 110000, "Pa")
     alb = _per_time("albedo", albedo, times, 0, 1, "")
 
-    utc = times.tz_convert("UTC")
-    hours = (utc.hour + utc.minute / 60.0 + (utc.second + utc.microsecond / 1e6) / 3600.0).to_numpy()
+    # Each time as a deck gives it: the local date and clock time with its
+    # offset from UTC as the time zone.
+    hours = (times.hour + times.minute / 60.0 + (times.second + times.microsecond / 1e6) / 3600.0).to_numpy()
+    zones = ((times.tz_localize(None) - times.tz_convert(None)) / pd.Timedelta(hours=1)).to_numpy()
     columns = [c for c in (water, ozone_, tau, press, alb) if c is not None]
     valid = np.logical_and.reduce([np.isfinite(c) for c in columns]) if columns else np.ones(n, bool)
     surface = None if float(surface_tilt) == 0 else (float(surface_tilt), float(surface_azimuth))
-    place = f"{number(latitude)} {number(longitude)} 0."
+    place = f"{number(latitude)} {number(longitude)}"
 
     texts, rows = [], []
     current, members, cases = None, [], []
@@ -171,7 +173,7 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
             members, cases = [], []
         current = key
         members.append(k)
-        cases.append(f"{utc.year[k]} {utc.month[k]} {utc.day[k]} {number(hours[k])} {place}")
+        cases.append(f"{times.year[k]} {times.month[k]} {times.day[k]} {number(hours[k])} {place} {number(zones[k])}")
     if members:
         texts.append(_site_deck(opts, current, latitude, altitude, surface, cases))
         rows.append(members)

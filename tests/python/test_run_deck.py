@@ -19,9 +19,9 @@ _LINES = [
     (r"Zenith Angle \(apparent\) =", ["zenith", "azimuth"]),
     (r"- Rayleigh =", ["air_mass"]),
     (r"Extraterrestrial = .* Terrestrial =", ["extraterrestrial", "direct_normal", None]),
+    (r"Sky Diffuse =", ["direct_tilt", "diffuse_tilt", "ground_reflected", "global_tilt"]),
     (r"^  Direct Beam = .* Diffuse = .* Global =", ["direct_horizontal", "diffuse_horizontal", "global_horizontal"]),
     (r"Rayleigh scattering =", ["rayleigh_diffuse", "aerosol_diffuse", "backscattered_diffuse"]),
-    (r"Sky Diffuse =", ["direct_tilt", "diffuse_tilt", "ground_reflected", "global_tilt"]),
     (r"Direct Beam, Normal Incidence =", ["direct_circumsolar", "diffuse_minus_circumsolar", None]),
     (r"^ E\.T\. = .* BEAM NORMAL =", ["illuminance_extraterrestrial", "illuminance_direct", "illuminance_diffuse",
                                      "illuminance_global", "illuminance_global_tilt"]),
@@ -121,6 +121,8 @@ def test_decks_agree_with_the_programs_report_and_spreadsheet(deck, tmp_path, li
         assert printed == []
     else:
         assert len(printed) == len(figures)
+        if deck.stem.endswith("reference-am15"):  # every block of the report is read
+            assert len(printed[0]) == 49
         for row, case in zip(figures.itertuples(), printed):
             for name, text in case.items():
                 assert agrees(getattr(row, name), text), (deck.stem, row.Index, name, getattr(row, name), text)
