@@ -263,44 +263,78 @@ def _progress_bar(progress, text=None, total=None, unit="case"):
     return bar, callback
 
 
-def execute(library, texts, *, jobs, spectra, progress=False, cases=None):
-    """Run several decks (texts) on up to `jobs` threads; their results in order.
+# Cases per run when a call spreads many over threads: the runs of one
+# call go to the threads one by one, and a finished run's spectra are
+# copied out and freed (32 spectra of 2002 doubles are 0.5 MB per case).
+CHUNK_CASES = 256
+
+
+def chunks(items, size=CHUNK_CASES):
+    """Consecutive slices of at most `size` items."""
+    return [items[i:i + size] for i in range(0, len(items), size)]
+
+
+def execute(library, texts, *, jobs, spectra, progress=False, cases=None, consume=None):
+    """Run several decks (texts) on up to `jobs` threads.
 
     One deck spreads its cases over the threads; several decks run one per
     thread.  `cases` gives the number of cases of each deck for the progress
-    bar."""
+    bar.  With `consume`, consume(k, results) is called on this thread as
+    the run of texts[k] ends, and its results are not kept; otherwise the
+    results are returned in the order of the texts."""
     jobs = default_jobs(jobs)
+    kept = [None] * len(texts)
+    if not texts:
+        return kept
+
+    def take(k, native):
+        if consume is None:
+            kept[k] = native
+        else:
+            consume(k, native)
+
     if len(texts) == 1:
         bar, callback = _progress_bar(progress)
         try:
-            return [_telvan.run(library._native, texts[0], jobs=jobs, spectra=spectra, progress=callback)]
+            take(0, _telvan.run(library._native, texts[0], jobs=jobs, spectra=spectra, progress=callback))
         finally:
             if bar is not None:
                 bar.close()
+        return kept
     total = sum(cases) if cases is not None else len(texts)
     bar, _ = _progress_bar(progress, total=total)
 
     def one(k):
         return _telvan.run(library._native, texts[k], jobs=1, spectra=spectra)
 
+    def advance(k):
+        if bar is not None:
+            bar.update(cases[k] if cases is not None else 1)
+
     try:
         if jobs == 1:
-            out = []
             for k in range(len(texts)):
-                out.append(one(k))
-                if bar is not None:
-                    bar.update(cases[k] if cases is not None else 1)
-            return out
-        from concurrent.futures import ThreadPoolExecutor, as_completed
-        out = [None] * len(texts)
+                take(k, one(k))
+                advance(k)
+            return kept
+        from concurrent.futures import FIRST_COMPLETED, ThreadPoolExecutor, wait
         with ThreadPoolExecutor(max_workers=min(jobs, len(texts))) as pool:
-            futures = {pool.submit(one, k): k for k in range(len(texts))}
-            for future in as_completed(futures):
-                k = futures[future]
-                out[k] = future.result()
-                if bar is not None:
-                    bar.update(cases[k] if cases is not None else 1)
-        return out
+            # At most two runs per thread in flight, so that memory stays bounded.
+            pending, queue = {}, iter(range(len(texts)))
+            for k in queue:
+                pending[pool.submit(one, k)] = k
+                if len(pending) >= 2 * jobs:
+                    break
+            while pending:
+                done, _ = wait(pending, return_when=FIRST_COMPLETED)
+                for future in done:
+                    k = pending.pop(future)
+                    take(k, future.result())
+                    advance(k)
+                    nxt = next(queue, None)
+                    if nxt is not None:
+                        pending[pool.submit(one, nxt)] = nxt
+        return kept
     finally:
         if bar is not None:
             bar.close()

@@ -7,7 +7,7 @@ import pandas as pd
 
 from ._deck import deck_text, model_options, number
 from ._library import resolve
-from ._run import execute
+from ._run import chunks, execute
 from ._validation import as_float_array, check_range
 
 __all__ = ["spectrum", "sun_distance_factor", "relative_sun_azimuth"]
@@ -243,44 +243,49 @@ def spectrum(apparent_zenith, aoi, surface_tilt, ground_albedo, surface_pressure
         tilt, surf_az, albedo, pressure, water, ozone_, tau, sun_corr = key
         site = {"pressure": pressure / 100.0, "altitude": None, "precipitable_water": water, "ozone": ozone_,
                 "tau500": tau, "albedo": albedo, "sun_correction": sun_corr}
-        cases = [f"{number(a['apparent_zenith'][k])} {number(sun_azimuth[k])}" for k in members]
-        texts.append(deck_text(opts, site=site, surface=None if tilt == 0 else (tilt, surf_az), mass_mode=0,
-                               cases=cases))
-        rows.append(members)
+        for part in chunks(members):
+            cases = [f"{number(a['apparent_zenith'][k])} {number(sun_azimuth[k])}" for k in part]
+            texts.append(deck_text(opts, site=site, surface=None if tilt == 0 else (tilt, surf_az), mass_mode=0,
+                                   cases=cases))
+            rows.append(part)
     library = resolve(data)
-    if not texts:  # no sun above the horizon: the grid of the model, NaN everywhere
-        site = {"pressure": 1013.25, "altitude": None, "precipitable_water": 1.0, "ozone": 0.3, "tau500": 0.1,
-                "albedo": 0.2, "sun_correction": 1.0}
-        natives = execute(library, [deck_text(opts, site=site, surface=None, mass_mode=0, cases=["0. 180."])],
-                          jobs=1, spectra=True)
-    else:
-        natives = execute(library, texts, jobs=jobs, spectra=True, progress=progress,
-                          cases=[len(r) for r in rows])
-    wavelength = np.array(natives[0].wavelengths(0))
+    # The grid of the model (from a run of one case when no sun is up).
+    site = {"pressure": 1013.25, "altitude": None, "precipitable_water": 1.0, "ozone": 0.3, "tau500": 0.1,
+            "albedo": 0.2, "sun_correction": 1.0}
+    grid = texts[0] if texts else deck_text(opts, site=site, surface=None, mass_mode=0, cases=["0. 180."])
+    first = execute(library, [grid], jobs=1, spectra=True)[0]
+    wavelength = np.array(first.wavelengths(0))
     n = len(wavelength)
     keys = ("dni_extra", "dhi", "dni", "poa_sky_diffuse", "poa_ground_diffuse", "poa_direct", "poa_global")
-    out = {key: np.full((n, n_inputs), np.nan) for key in keys}
+    # Filled row by row (one input a row) and returned transposed: (n, N).
+    out = {key: np.full((n_inputs, n), np.nan) for key in keys}
     model_airmass = np.full(n_inputs, np.nan)
-    for native, members in zip(natives if texts else [], rows):
+
+    def consume(d, native):
+        members = rows[d]
         records = native.cases()
         for i, record in enumerate(records["record"]):
             k = members[record - 1]
             model_airmass[k] = records["air_mass"][i]
-            horizontal = a["surface_tilt"][k] == 0
-            out["dni_extra"][:, k] = native.spectrum(i, _EXTRATERRESTRIAL)
-            out["dni"][:, k] = native.spectrum(i, _DIRECT_NORMAL)
-            out["dhi"][:, k] = native.spectrum(i, _DIFFUSE)
-            if horizontal:
-                out["poa_direct"][:, k] = native.spectrum(i, _DIRECT_HORIZONTAL)
-                out["poa_sky_diffuse"][:, k] = native.spectrum(i, _DIFFUSE)
-                out["poa_global"][:, k] = native.spectrum(i, _GLOBAL)
-                out["poa_ground_diffuse"][:, k] = 0.0
+            out["dni_extra"][k] = native.spectrum(i, _EXTRATERRESTRIAL)
+            out["dni"][k] = native.spectrum(i, _DIRECT_NORMAL)
+            out["dhi"][k] = native.spectrum(i, _DIFFUSE)
+            if a["surface_tilt"][k] == 0:  # the horizontal plane
+                out["poa_direct"][k] = native.spectrum(i, _DIRECT_HORIZONTAL)
+                out["poa_sky_diffuse"][k] = out["dhi"][k]
+                out["poa_global"][k] = native.spectrum(i, _GLOBAL)
+                out["poa_ground_diffuse"][k] = 0.0
             else:
-                direct, sky, total = (native.spectrum(i, c) for c in (_DIRECT_TILT, _DIFFUSE_TILT, _GLOBAL_TILT))
-                out["poa_direct"][:, k] = direct
-                out["poa_sky_diffuse"][:, k] = sky
-                out["poa_global"][:, k] = total
-                out["poa_ground_diffuse"][:, k] = total - direct - sky
+                out["poa_direct"][k] = native.spectrum(i, _DIRECT_TILT)
+                out["poa_sky_diffuse"][k] = native.spectrum(i, _DIFFUSE_TILT)
+                out["poa_global"][k] = native.spectrum(i, _GLOBAL_TILT)
+                out["poa_ground_diffuse"][k] = out["poa_global"][k] - out["poa_direct"][k] - out["poa_sky_diffuse"][k]
+
+    if texts:
+        consume(0, first)
+        del first
+        execute(library, texts[1:], jobs=jobs, spectra=True, progress=progress,
+                cases=[len(r) for r in rows[1:]], consume=lambda d, native: consume(d + 1, native))
     if "relative_airmass" in a:
         given = a["relative_airmass"]
         with np.errstate(invalid="ignore"):
@@ -291,4 +296,4 @@ def spectrum(apparent_zenith, aoi, surface_tilt, ground_albedo, surface_pressure
                           f"{AIRMASS_TOLERANCE:.0%} for {off.sum()} of {n_inputs} inputs (first: {given[k]:.4g} "
                           f"given, {model_airmass[k]:.4g} at apparent_zenith {a['apparent_zenith'][k]:g}); "
                           "TELVAN uses the masses it derives from the zenith angle", UserWarning, stacklevel=2)
-    return {"wavelength": wavelength, **out}
+    return {"wavelength": wavelength, **{key: block.T for key, block in out.items()}}

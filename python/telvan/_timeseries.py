@@ -5,8 +5,8 @@ import pandas as pd
 
 from ._deck import deck_text, model_options, number
 from ._library import resolve
-from ._names import BROADBAND, BROADBAND_UNITS
-from ._run import execute, spectra_dataset
+from ._names import BROADBAND, BROADBAND_UNITS, SPECTRA
+from ._run import chunks, execute
 from ._validation import as_float_array, check_range
 
 __all__ = ["timeseries", "TIMESERIES_COLUMNS", "TIMESERIES_UNITS"]
@@ -97,8 +97,11 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
     albedo : float or Series, default 0.2
         Broadband ground albedo [unitless, 0 to 1]; ``albedo_material``
         chooses a spectral one instead.
-    spectra : bool, default False
-        Also return the 32 spectral variables of every time.
+    spectra : bool or list of str, default False
+        Also return spectra of every time: True for the 32 spectral
+        variables, or the names of some (``["global_tilt",
+        "direct_normal"]``; the names of :attr:`telvan.Results.spectra`).
+        A year of hours holds 17.5 million values per variable.
     jobs : int, optional
         Threads [1 or more; None or 0: one per processor].
     progress : bool, default False
@@ -124,7 +127,7 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
         other broadband figures of :attr:`telvan.Results.broadband`
         (``illuminance_global`` [klux], ``uv_index``, ...).
     spectra : xarray.Dataset
-        Only with ``spectra=True``, returned as ``(table, spectra)``: the 32
+        Only with ``spectra``, returned as ``(table, spectra)``: the
         spectral variables on ``time`` (UTC) x ``wavelength`` [nm], NaN
         where the table is.
 
@@ -161,36 +164,34 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
     surface = None if float(surface_tilt) == 0 else (float(surface_tilt), float(surface_azimuth))
     place = f"{number(latitude)} {number(longitude)}"
 
-    texts, rows = [], []
-    current, members, cases = None, [], []
-    for k in range(n):
-        if not valid[k]:
-            continue
+    groups, current = [], None  # runs of consecutive times that share one atmosphere
+    for k in np.flatnonzero(valid):
         key = tuple(None if c is None else c[k] for c in (water, ozone_, tau, press, alb))
-        if key != current and members:
-            texts.append(_site_deck(opts, current, latitude, altitude, surface, cases))
-            rows.append(members)
-            members, cases = [], []
-        current = key
-        members.append(k)
-        cases.append(f"{times.year[k]} {times.month[k]} {times.day[k]} {number(hours[k])} {place} {number(zones[k])}")
-    if members:
-        texts.append(_site_deck(opts, current, latitude, altitude, surface, cases))
-        rows.append(members)
-
-    library = resolve(data)
-    natives = execute(library, texts, jobs=jobs, spectra=spectra, progress=progress,
-                      cases=[len(r) for r in rows]) if texts else []
+        if key != current or not groups:
+            groups.append((key, []))
+            current = key
+        groups[-1][1].append(k)
+    years, months, days = times.year.to_numpy(), times.month.to_numpy(), times.day.to_numpy()
+    texts, rows = [], []
+    for key, members in groups:
+        for part in chunks(members):
+            cases = [f"{years[k]} {months[k]} {days[k]} {number(hours[k])} {place} {number(zones[k])}"
+                     for k in part]
+            texts.append(_site_deck(opts, key, latitude, altitude, surface, cases))
+            rows.append(part)
 
     table = {name: np.full(n, np.nan) for name in TIMESERIES_COLUMNS}
-    selected = []
-    for native, members in zip(natives, rows):
+    wanted = _spectral_variables(spectra)
+    blocks = {}
+    grid = []
+
+    def consume(d, native):
+        members = rows[d]
         cases_ = native.cases()
         figures = native.broadband()
         figures["backscattered_diffuse"] = figures["diffuse_horizontal"] - (figures["rayleigh_diffuse"]
                                                                             + figures["aerosol_diffuse"])
         idx = np.asarray([members[r - 1] for r in cases_["record"]], dtype=int)
-        selected.append((native, idx))
         for name, source, _ in _GEOMETRY:
             table[name][idx] = cases_[source]
         for name, _, _ in BROADBAND:
@@ -205,10 +206,56 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
             table["poa_sky_diffuse"][idx] = figures["diffuse_horizontal"]
             table["poa_ground_diffuse"][idx] = 0.0
         table["poa_diffuse"][idx] = table["poa_sky_diffuse"][idx] + table["poa_ground_diffuse"][idx]
+        if wanted and len(idx):
+            if not grid:
+                grid.append(np.array(native.wavelengths(0)))
+                for code, name in wanted:
+                    blocks[name] = np.full((n, len(grid[0])), np.nan)
+            for i, k in enumerate(idx):
+                for code, name in wanted:
+                    blocks[name][k] = native.spectrum(i, code)
+
+    execute(resolve(data), texts, jobs=jobs, spectra=bool(wanted), progress=progress,
+            cases=[len(r) for r in rows], consume=consume)
     frame = pd.DataFrame(table, index=times)
-    if not spectra:
+    if not wanted:
         return frame
-    return frame, _spectra(selected, times)
+    return frame, _spectra_dataset(blocks, grid[0] if grid else np.empty(0), wanted, times)
+
+
+def _spectral_variables(spectra):
+    """[(code, name)] of the spectra asked for: False, True (all 32) or names."""
+    if spectra is False or spectra is None:
+        return []
+    names = [name for name, _, _ in SPECTRA]
+    if spectra is True:
+        return list(enumerate(names, start=1))
+    chosen = [spectra] if isinstance(spectra, str) else list(spectra)
+    for name in chosen:
+        if name not in names:
+            raise ValueError(f"spectra: {name!r} is not a spectral variable; they are " + ", ".join(names))
+    return [(names.index(name) + 1, name) for name in chosen]
+
+
+def _spectra_dataset(blocks, wavelength, wanted, times):
+    """The spectra of every time, NaN where not computed (time in UTC)."""
+    import xarray as xr
+
+    from ._telvan import catalogue_labels
+    labels = catalogue_labels()
+    described = {name: (unit, long_name) for name, unit, long_name in SPECTRA}
+    utc = times.tz_convert("UTC").tz_localize(None)
+    data = {}
+    for code, name in wanted:
+        unit, long_name = described[name]
+        block = blocks.get(name, np.full((len(times), len(wavelength)), np.nan))
+        data[name] = (("time", "wavelength"), block, {"units": unit, "long_name": long_name, "code": code,
+                                                      "label": labels[code - 1]})
+    ds = xr.Dataset(data, coords={"time": ("time", utc, {"long_name": "time (UTC)"}),
+                                  "wavelength": ("wavelength", wavelength, {"units": "nm",
+                                                                            "long_name": "wavelength"})})
+    ds.attrs["timezone_of_times"] = str(times.tz)
+    return ds
 
 
 def _site_deck(opts, key, latitude, altitude, surface, cases):
@@ -217,24 +264,3 @@ def _site_deck(opts, key, latitude, altitude, surface, cases):
             "latitude": float(latitude), "precipitable_water": water, "ozone": ozone, "tau500": tau,
             "albedo": albedo, "sun_correction": 1.0}
     return deck_text(opts, site=site, surface=surface, mass_mode=3, cases=cases)
-
-
-def _spectra(selected, times):
-    """The 32 spectra of every time, NaN where not computed (time in UTC)."""
-    import xarray as xr
-
-    utc = times.tz_convert("UTC").tz_localize(None)
-    if not selected:
-        return xr.Dataset(coords={"time": utc})
-    part = spectra_dataset([nat for nat, _ in selected], [range(len(idx)) for _, idx in selected],
-                           case_dim="time")
-    rows = np.concatenate([idx for _, idx in selected])
-    full = {}
-    for name, var in part.data_vars.items():
-        block = np.full((len(times), part.sizes["wavelength"]), np.nan)
-        block[rows] = var.values
-        full[name] = (("time", "wavelength"), block, var.attrs)
-    ds = xr.Dataset(full, coords={"time": utc, "wavelength": part["wavelength"]})
-    ds["time"].attrs["long_name"] = "time (UTC)"
-    ds.attrs["timezone_of_times"] = str(times.tz)
-    return ds

@@ -101,6 +101,11 @@ def test_spectra_on_time_and_wavelength(library):
     assert night[0] and np.isnan(spectra["global_horizontal"].values[night]).all()
     integral = np.trapz(spectra["global_horizontal"].values[~night], spectra["wavelength"].values, axis=1)
     np.testing.assert_allclose(integral, table["ghi"].to_numpy()[~night], rtol=2e-3)
+    _, two = telvan.timeseries(times, **GOLDEN_SITE, spectra=["global_tilt", "t_water"], data=library)
+    assert list(two.data_vars) == ["global_tilt", "t_water"]
+    np.testing.assert_array_equal(two["global_tilt"].values, spectra["global_tilt"].values)
+    with pytest.raises(ValueError, match="'global' is not a spectral variable"):
+        telvan.timeseries(times, **GOLDEN_SITE, spectra=["global"], data=library)
 
 
 def test_jobs_do_not_change_the_table(series, library):
