@@ -89,6 +89,10 @@ public:
     std::vector<std::string> missing() const;
     // Names of the files loaded.
     std::vector<std::string> files() const;
+    // What is wrong with the library, one line each: the files it lacks,
+    // and the files that differ from the library's manifest when it has
+    // one.  Empty: the library is complete and intact.
+    std::vector<std::string> verify() const;
 
     struct State;
     const State& state() const { return *state_; }
@@ -135,11 +139,13 @@ private:
 struct Broadband {
     double extraterrestrial = 0;      // on a plane normal to the beam
     double directNormal = 0;
+    double beamTransmittance = 0;     // direct normal / extraterrestrial (1)
     double directHorizontal = 0;
     double diffuseHorizontal = 0;
     double globalHorizontal = 0;
     double rayleighDiffuse = 0;       // diffuse horizontal, Rayleigh part
     double aerosolDiffuse = 0;        // diffuse horizontal, aerosol part
+    double backscattered = 0;         // diffuse horizontal, backscattered part
     double directTilt = 0;            // tilted plane (tiltMode != 0)
     double diffuseTilt = 0;
     double groundReflected = 0;
@@ -229,12 +235,15 @@ struct CaseResult {
 
 // The blocks the deck asks for (which figures of the results are computed).
 struct Contents {
-    bool tilted = false;       // tiltMode != 0: the tilted-plane figures
+    bool tilted = false;       // the tilted-plane figures
     bool circumsolar = false;  // the direct + circumsolar figures
-    bool illuminance = false;  // illuminances and efficacies
+    bool illuminance = false;  // illuminances
+    bool efficacy = false;     // luminous efficacies
+    bool circumsolarEfficacy = false;
     bool ultraviolet = false;  // uvMode 1
     bool scans = false;        // scanMode 1
     bool daily = false;        // massMode 4
+    bool dated = false;        // massMode 3: the cases have a date and time
 };
 
 struct Results {
@@ -284,6 +293,10 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options = 
 // Asks every run in the process to stop at its next record boundary (safe
 // to call from a signal handler); the files then end with the stop marker.
 void requestStop(int signal);
+// The signal of the stop asked (0: none), and how the files name it
+// ("interrupted by SIGINT (signal 2)").
+int stopSignal();
+std::string stopReason(int signal);
 
 // The library's version ("2.9.2").
 std::string_view version();

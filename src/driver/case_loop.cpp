@@ -42,9 +42,11 @@ void Run::connectAbsorptionFiles() {
 void Run::runCases() {
     connectAbsorptionFiles();
     cards_->readCard17(deck_);
+    captureContents();
     for (;;) {
         ++caseIndex_;
         if (board_ != nullptr && board_->stopped()) return;
+        if (const int signal = runStopSignal(); signal != 0) throw RunInterrupted{signal};
         if (!cards_->readCard17a(deck_)) return;
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);

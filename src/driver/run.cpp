@@ -1,9 +1,13 @@
 #include "driver/run.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <string>
 
 #include "driver/case_board.hpp"
+#include "driver/run_capture.hpp"
 #include "io/data_source.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_lines.hpp"
@@ -20,6 +24,14 @@ constexpr const char* kGasFileNames[kGasFileCount] = {
 };
 
 }  // namespace
+
+namespace {
+// The one piece of process state: a signal handler can reach nothing else.
+std::atomic<int> stopAsked{0};
+}  // namespace
+
+void requestRunStop(int signal) { stopAsked.store(signal, std::memory_order_relaxed); }
+int runStopSignal() { return stopAsked.load(std::memory_order_relaxed); }
 
 std::vector<std::string> dataFileNames() {
     std::vector<std::string> names(std::begin(kGasFileNames), std::end(kGasFileNames));
@@ -69,6 +81,9 @@ int Run::execute() {
             return kExitInputOutput;
         }
         return kExitDeckRejected;
+    } catch (const RunInterrupted& e) {
+        interrupted(e.signal);
+        return 128 + e.signal;
     } catch (const InputOutputFailure& e) {
         reportFailure(e.what());
         return kExitInputOutput;
@@ -90,6 +105,30 @@ void Run::createOutput(OutputFile& file, const FixedText<24>& name, const char* 
         file.createInMemory(fileName);
     } else {
         file.create(options_.directory / fileName, fileName);
+    }
+}
+
+std::string runStopReason(int signal) {
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
+    return std::string("interrupted by ") + name + " (signal " + std::to_string(signal) + ")";
+}
+
+void Run::interrupted(int signal) {
+    const std::string reason = runStopReason(signal);
+    failure_ = reason;
+    if (options_.capture != nullptr) options_.capture->interrupted = true;
+    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {
+        if (!file->isOpen()) continue;
+        try {
+            writeTextLine(*file, "");
+            writeTextLine(*file, " *** RUN STOPPED *** " + reason);
+            file->close();
+        } catch (const InputOutputFailure&) {
+        }
+    }
+    try {
+        closeAll();
+    } catch (const InputOutputFailure&) {
     }
 }
 

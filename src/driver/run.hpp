@@ -47,6 +47,11 @@ enum GasFile : std::size_t {
 
 class CaseBoard;
 
+// Thrown at a record boundary when a stop was asked.
+struct RunInterrupted {
+    int signal;
+};
+
 class Run {
 public:
     explicit Run(const RunOptions& options) : options_(options) {}
@@ -67,6 +72,7 @@ private:
     void openGasFiles();
     void closeAll();
     void reportFailure(const std::string& message);
+    void interrupted(int signal);
 
     // Deck phase (cards 1 to 16).
     void readDeck();
@@ -104,6 +110,7 @@ private:
     bool takeCase();
     void endCase();
     void captureSkipped();
+    void captureContents();
     void captureCase();
     void captureSpectra();
     void captureDay();

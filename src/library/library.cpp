@@ -8,6 +8,7 @@
 #include "driver/run_capture.hpp"
 #include "io/data_source.hpp"
 #include "io/io_failure.hpp"
+#include "library/data_library_state.hpp"
 #include "output/spectral_tables.hpp"
 #include "telvan/telvan.hpp"
 
@@ -19,13 +20,6 @@
 #endif
 
 namespace telvan {
-
-struct DataLibrary::State {
-    std::filesystem::path directory;
-    DataSource::Files files;
-    std::vector<std::string> missing;
-    DataSource source;
-};
 
 namespace {
 
@@ -118,16 +112,20 @@ Deck Deck::fromFile(const std::filesystem::path& path) {
 
 Deck Deck::fromText(std::string text, std::string name) { return Deck(std::move(text), std::move(name)); }
 
-void Deck::validate(const DataLibrary& data) const {
+int Deck::validate(const DataLibrary& data) const {
     telvan::RunOptions o;
     o.data = &data.state().source;
     o.deck = deckText(*this);
     o.outputsInMemory = true;
     o.consoleErr = nullptr;
     o.checkOnly = true;
+    RunCapture capture;
+    capture.keep = false;
+    o.capture = &capture;
     Run r(o);
     const int status = r.execute();
     if (status != kExitNormal) fail(status, r.failure());
+    return capture.records;
 }
 
 // ------------------------------------------------------------------- run
@@ -145,6 +143,16 @@ std::string_view catalogueUnit(int code) {
 }
 
 std::string_view version() { return "2.9.2"; }
+
+void requestStop(int signal) { requestRunStop(signal); }
+int stopSignal() { return runStopSignal(); }
+std::string stopReason(int signal) { return runStopReason(signal); }
+
+std::vector<std::string> DataLibrary::verify() const {
+    std::vector<std::string> problems;
+    for (const std::string& name : state_->missing) problems.push_back(name + ": missing");
+    return problems;
+}
 
 Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
     telvan::RunOptions o;
@@ -167,6 +175,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
     capture.spectra = options.spectra;
     capture.keep = options.keepResults;
     capture.progress = options.progress;
+    capture.onCase = options.onCase;
     o.capture = &capture;
 
     int jobs = options.jobs;
@@ -184,7 +193,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         for (int w = 1; w < jobs; ++w) {
             RunCapture& c = captures[static_cast<std::size_t>(w - 1)];
             c.spectra = options.spectra;
-            c.keep = options.keepResults;
+            c.keep = options.keepResults || static_cast<bool>(options.onCase);
             telvan::RunOptions h = o;
             h.outputsInMemory = true;
             h.capture = &c;
@@ -199,10 +208,11 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         board.stop();
         for (std::thread& t : helpers) t.join();
     }
-    if (status != kExitNormal) fail(status, main.failure());
+    if (status != kExitNormal && !capture.interrupted) fail(status, main.failure());
     Results results = std::move(capture.results);
     results.computed = capture.computed;
     results.records = capture.records;
+    results.interrupted = capture.interrupted;
     if (!o.outputsInMemory) {
         for (const char* suffix : {".OUT", ".EXT", ".SCN"}) {
             const std::filesystem::path p = o.directory / (o.outputBase + suffix);
