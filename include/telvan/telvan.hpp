@@ -173,9 +173,12 @@ struct Ultraviolet {
 
 // Where the sun is for a case (or a time step of a day).
 struct Geometry {
-    bool hasDate = false;  // massMode 3: the date and local standard time of the case
+    // massMode 3: the date and local standard time of the record (the
+    // report prints the day of Universal Time, which may differ).
+    bool hasDate = false;
     int year = 0, month = 0, day = 0;
     double hour = 0;        // local standard time, h
+    double hourUT = 0;      // Universal Time, h
     double timeZone = 0;    // h, positive east
     double zenith = 0;      // apparent solar zenith angle, degrees
     double azimuth = 0;     // degrees from North, clockwise

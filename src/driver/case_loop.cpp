@@ -48,6 +48,7 @@ void Run::runCases() {
         if (board_ != nullptr && board_->stopped()) return;
         if (const int signal = runStopSignal(); signal != 0) throw RunInterrupted{signal};
         if (!cards_->readCard17a(deck_)) return;
+        caseDate_ = {deck_.year, deck_.month, deck_.day};  // as given: the geometry may move the day to UT's
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);
             runDailyCase();

@@ -168,6 +168,7 @@ private:
     ScanSpectra scanSpectra_;
     std::vector<std::array<double, 6>> scanRecords_;  // of the last case, for the results
     std::optional<Spectra> spectra_;                  // of the last pass, for the results
+    std::array<std::int32_t, 3> caseDate_{};          // year, month, day of the record
     DailyDay day_;
     DailySums dailySums_;
     bool dailyScalingLineDone_ = false;  // the scaling line goes with the first monthly-average day only

@@ -136,10 +136,11 @@ void Run::captureCase() {
     Geometry& g = c.geometry;
     g.hasDate = deck_.massMode == 3;
     if (g.hasDate) {
-        g.year = deck_.year;
-        g.month = deck_.month;
-        g.day = deck_.day;
+        g.year = caseDate_[0];
+        g.month = caseDate_[1];
+        g.day = caseDate_[2];
         g.hour = deck_.hour;
+        g.hourUT = sun_.hourUT;
         g.timeZone = deck_.timeZone;
         g.declination = sun_.declination;
         g.radiusVector = sun_.radiusVector;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "io/io_failure.hpp"
+
 namespace telvan {
 
 namespace {
@@ -105,7 +107,23 @@ std::string ResultsTable::header(const Contents& c) {
     return h;
 }
 
-ResultsTable::ResultsTable(const std::filesystem::path& path, std::string name) { file_.create(path, std::move(name)); }
+ResultsTable::ResultsTable(const std::filesystem::path& path, std::string name) : path_(path) {
+    try {
+        file_.create(path, std::move(name));
+    } catch (const InputOutputFailure& e) {
+        throw DataError(e.what(), file_.name(), 0);
+    }
+}
+
+void ResultsTable::discard() {
+    file_.dropText();
+    try {
+        file_.close();
+    } catch (const std::exception&) {
+    }
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+}
 
 void ResultsTable::add(const Contents& c, const CaseResult& r, const Daily* day) {
     std::string row;
@@ -170,6 +188,7 @@ void ResultsTable::add(const Contents& c, const CaseResult& r, const Daily* day)
     }
     row += "\r\n";
     file_.append(row);
+    ++rows_;
 }
 
 void ResultsTable::close(const Contents& c) {

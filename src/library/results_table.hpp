@@ -24,12 +24,18 @@ public:
     // The end of a run that stopped early.
     void stop(const std::string& reason);
 
+    // Removes the table (a run that failed before its first case).
+    void discard();
+    std::size_t rows() const { return rows_; }
+
     // The header line for these contents.
     static std::string header(const Contents& contents);
 
 private:
+    std::filesystem::path path_;
     OutputFile file_;
     bool headerWritten_ = false;
+    std::size_t rows_ = 0;
 };
 
 }  // namespace telvan

@@ -223,7 +223,11 @@ int runCommand(const std::vector<std::string>& args) {
             results = telvan::run(library, deck, options);
         } catch (const telvan::Error& e) {
             progress.end();
-            table.stop(std::string("the run failed: ") + e.what());
+            if (table.rows() == 0) {
+                table.discard();
+            } else {
+                table.stop(std::string("the run failed: ") + e.what());
+            }
             throw;
         }
         progress.end();
@@ -233,9 +237,6 @@ int runCommand(const std::vector<std::string>& args) {
             std::fprintf(stderr, "telvan: %s after %d cases; outputs in %s\n", telvan::stopReason(signal).c_str(),
                          results.computed, out.c_str());
             return 128 + signal;
-        }
-        if (results.computed == 0 && results.skipped == 0 && results.contents.daily == false) {
-            // A deck without cases still has its report.
         }
         table.close(results.contents);
         if (!quiet) {
