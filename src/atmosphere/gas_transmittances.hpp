@@ -23,12 +23,6 @@
 
 namespace telvan {
 
-// A product transmittance below the smallest normal double (it underflowed
-// to 0, or nearly) is taken at that value when its optical depth is formed,
-// so the depth stays finite: at most 708.4 along the path, divided by the
-// Rayleigh mass.
-inline constexpr double kProductTransmittanceFloor = std::numeric_limits<double>::min();
-
 // The extra column of one gas in the pollution layer: κ Δu (atm-cm x atm-cm⁻¹).
 struct LayerDepth {
     bool present = false;  // gasMode 0 and the gas's file matched at this wavelength
