@@ -74,6 +74,8 @@ private:
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
+    // The manifest of the data library, when the run directory holds one.
+    const DataManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
 
     RunOptions options_;
     FileNames names_;
@@ -81,6 +83,7 @@ private:
     bool deckEnded_ = false;  // a fatal deck error ended the run early
 
     // Files.
+    std::optional<DataManifest> manifest_;
     std::unique_ptr<TextFile> deckText_;
     std::unique_ptr<FreeFormatReader> deckReader_;
     std::unique_ptr<DeckCards> cards_;
