@@ -20,7 +20,7 @@
 #include "driver/run_driver.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
-#include "output/broadband_totals.hpp"
+#include "model/broadband_totals.hpp"
 #include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
 #include "output/uv_integrals.hpp"
@@ -32,7 +32,7 @@
 #include "output/spectral_tables.hpp"
 #include "radiation/albedo_table.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -82,6 +82,8 @@ private:
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
+    // The manifest of the data library, when the run directory holds one.
+    const DataManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
 
     RunOptions options_;
     FileNames names_;
@@ -89,6 +91,7 @@ private:
     bool deckEnded_ = false;  // a fatal deck error ended the run early
 
     // Files.
+    std::optional<DataManifest> manifest_;
     std::unique_ptr<TextFile> deckText_;
     std::unique_ptr<FreeFormatReader> deckReader_;
     std::unique_ptr<DeckCards> cards_;

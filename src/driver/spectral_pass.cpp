@@ -13,15 +13,14 @@
 #include "atmosphere/rayleigh_transmittance.hpp"
 #include "atmosphere/water_vapour_transmittance.hpp"
 #include "driver/run.hpp"
-#include "driver/single_precision_depths.hpp"
-#include "driver/single_precision_exponentials.hpp"
-#include "driver/wavelength_kernel.hpp"
-#include "driver/wavelength_lanes.hpp"
+#include "numerics/single_precision_depths.hpp"
+#include "numerics/single_precision_exponentials.hpp"
+#include "engine/wavelength_kernel.hpp"
+#include "numerics/lanes.hpp"
 #include "io/io_failure.hpp"
 #include "output/broadband.hpp"
 #include "output/integration_weights.hpp"
 #include "radiation/diffuse_irradiance.hpp"
-#include "radiation/direct_beam.hpp"
 #include "radiation/spectral_albedo.hpp"
 
 namespace telvan {
@@ -324,7 +323,7 @@ void Run::computeSunPathValues() {
     for (std::size_t i = 0; i < n; ++i) {
         const AerosolDepths& d = a.aerosolDepths[i];
         a.tAerosolAbsorption[i] =
-            d.present ? aerosolAbsorption(d, AerosolTransmittances{tScattering[i], tTotal[i], 1.0f}, sun_.massAerosol) : 1.0f;
+            d.present ? aerosolAbsorption(d, tScattering[i], tTotal[i], sun_.massAerosol) : 1.0f;
     }
 
     // Diffuse: the forward fractions of the beam, then the rest.
@@ -398,24 +397,19 @@ void Run::computeWavelengths() {
     computeSunPathValues();
     apertureShare_ = radiometer_.state > 0 ? circumsolarApertureShare(radiometer_, sun_) : 1.0;
 
-    WavelengthCase c;
-    c.spectrumScale = spectrum_.spectrumScale;
-    c.cosZenith = sun_.cosZenith;
-    c.massRayleigh = sun_.massRayleigh;
-    c.grazing = sun_.Zenit >= kGrazingZenith;
-    c.aerosol = aerosol_.beta > 0.0f;
-    c.spectralZonal = deck_.zonalAlbedoChoice >= 0;
-    c.zonalAlbedo = deck_.zonalAlbedo;
-    c.circumsolar = radiometer_.state > 0;
-    c.apertureShare = apertureShare_;
-    c.tilted = deck_.tiltMode != 0;
-    c.spectralLocal = deck_.localAlbedoChoice >= 0;
-    c.localAlbedo = deck_.localAlbedo;
-    c.cosIncidenceLit = tilt_.cosIncidenceLit;
-    c.isotropicRatio = tilt_.isotropicRatio;
-    c.anisotropicRatio = tilt_.anisotropicRatio;
-    c.groundViewFactor = tilt_.groundViewFactor;
-    c.absCosAzimuthDifference = tilt_.absCosAzimuthDifference;
+    const WavelengthCase c{
+        .spectrumScale = spectrum_.spectrumScale,
+        .cosZenith = sun_.cosZenith,
+        .sky = {.grazing = sun_.Zenit >= kGrazingZenith, .aerosol = aerosol_.beta > 0.0f, .massRayleigh = sun_.massRayleigh},
+        .zonal = {.albedoChoice = deck_.zonalAlbedoChoice, .albedo = deck_.zonalAlbedo, .table = nullptr},
+        .circumsolar = {.active = radiometer_.state > 0,
+                        .apertureShare = apertureShare_,
+                        .massRayleigh = sun_.massRayleigh,
+                        .cosZenith = sun_.cosZenith},
+        .tilted = deck_.tiltMode != 0,
+        .tilt = tilt_,
+        .local = {.spectral = deck_.localAlbedoChoice >= 0, .albedo = deck_.localAlbedo},
+    };
     const WavelengthInputs in = sunPath_.inputs();
     const WavelengthOutputs out = sunPath_.outputs();
     if (computeWavelengthLanes(c, in, out, 0, sunPath_.padded)) redoWavelengthsInDoubt(c, in, out);
@@ -584,21 +578,67 @@ void Run::printWavelength(std::size_t i) {
 }
 
 WavelengthInputs SunPathArrays::inputs() const {
-    return {fileIrradiance.data(), gasDiffuse.data(), Taad.data(), FRd.data(), sqrtTasd.data(), oneMinusTRd.data(),
-            TOu.data(), aerosolReflectanceFactor.data(), oneMinusTasdSquared.data(), aerosolRayleighRatio.data(),
-            circumsolarSum.data(), tRayleigh.data(), tAerosolScattering.data(), tAerosolAbsorption.data(), tWater.data(),
-            tWaterDiffuse.data(), tMixedGas.data(), tTraceGas.data(), tOzone.data(), TOd.data(), FR.data(),
-            rayleighScattered.data(), Fa.data(), zonalBeam.data(), zonalDiffuse.data(), localNominal.data(),
-            localBeam.data(), localDiffuse.data(), approximate.data()};
+    return {
+        .fileIrradiance = fileIrradiance.data(),
+        .gasDiffuse = gasDiffuse.data(),
+        .Taad = Taad.data(),
+        .FRd = FRd.data(),
+        .sqrtTasd = sqrtTasd.data(),
+        .oneMinusTRd = oneMinusTRd.data(),
+        .TOu = TOu.data(),
+        .aerosolReflectanceFactor = aerosolReflectanceFactor.data(),
+        .oneMinusTasdSquared = oneMinusTasdSquared.data(),
+        .aerosolRayleighRatio = aerosolRayleighRatio.data(),
+        .circumsolarSum = circumsolarSum.data(),
+        .tRayleigh = tRayleigh.data(),
+        .tAerosolScattering = tAerosolScattering.data(),
+        .tAerosolAbsorption = tAerosolAbsorption.data(),
+        .tWater = tWater.data(),
+        .tWaterDiffuse = tWaterDiffuse.data(),
+        .tMixedGas = tMixedGas.data(),
+        .tTraceGas = tTraceGas.data(),
+        .tOzone = tOzone.data(),
+        .TOd = TOd.data(),
+        .FR = FR.data(),
+        .rayleighScattered = rayleighScattered.data(),
+        .Fa = Fa.data(),
+        .zonalBeam = zonalBeam.data(),
+        .zonalDiffuse = zonalDiffuse.data(),
+        .localNominal = localNominal.data(),
+        .localBeam = localBeam.data(),
+        .localDiffuse = localDiffuse.data(),
+        .approximate = approximate.data(),
+    };
 }
 
 WavelengthOutputs SunPathArrays::outputs() {
-    return {extraterrestrial.data(), tScattering.data(), tAbsorbers.data(), extraterrestrialHorizontal.data(),
-            tBeam.data(), directNormal.data(), directHorizontal.data(), diffuseRayleigh.data(), diffuseAerosol.data(),
-            skyDiffuse.data(), tAbsorbersDiffuse.data(), zonalAlbedoSpectral.data(), atmosphericReflectance.data(),
-            diffuseBackscatter.data(), diffuseHorizontal.data(), globalHorizontal.data(), circumsolar.data(),
-            directCircumsolar.data(), diffuseMinusCircumsolar.data(), directTilt.data(), diffuseTilt.data(),
-            groundReflected.data(), globalTilt.data(), localAlbedoSpectral.data(), absorbersInDoubt.data()};
+    return {
+        .extraterrestrial = extraterrestrial.data(),
+        .tScattering = tScattering.data(),
+        .tAbsorbers = tAbsorbers.data(),
+        .extraterrestrialHorizontal = extraterrestrialHorizontal.data(),
+        .tBeam = tBeam.data(),
+        .directNormal = directNormal.data(),
+        .directHorizontal = directHorizontal.data(),
+        .diffuseRayleigh = diffuseRayleigh.data(),
+        .diffuseAerosol = diffuseAerosol.data(),
+        .skyDiffuse = skyDiffuse.data(),
+        .tAbsorbersDiffuse = tAbsorbersDiffuse.data(),
+        .zonalAlbedoSpectral = zonalAlbedoSpectral.data(),
+        .atmosphericReflectance = atmosphericReflectance.data(),
+        .diffuseBackscatter = diffuseBackscatter.data(),
+        .diffuseHorizontal = diffuseHorizontal.data(),
+        .globalHorizontal = globalHorizontal.data(),
+        .circumsolar = circumsolar.data(),
+        .directCircumsolar = directCircumsolar.data(),
+        .diffuseMinusCircumsolar = diffuseMinusCircumsolar.data(),
+        .directTilt = directTilt.data(),
+        .diffuseTilt = diffuseTilt.data(),
+        .groundReflected = groundReflected.data(),
+        .globalTilt = globalTilt.data(),
+        .localAlbedoSpectral = localAlbedoSpectral.data(),
+        .doubt = absorbersInDoubt.data(),
+    };
 }
 
 void Run::writeWavelength() {

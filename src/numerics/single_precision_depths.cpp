@@ -1,10 +1,10 @@
-#include "driver/single_precision_depths.hpp"
+#include "numerics/single_precision_depths.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "atmosphere/gas_transmittances.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 
