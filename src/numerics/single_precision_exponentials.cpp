@@ -65,7 +65,7 @@ inline Exponential polynomialExponential(double xi, double lowest) {
 // 256-bit vectors is chosen at load time.  They return whether any element
 // is in doubt (or outside the domain).
 __attribute__((target_clones("avx2", "default")))
-bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
+[[maybe_unused]] bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
     std::uint8_t any = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Exponential e = polynomialExponential(x[i], kLowestArgument);
@@ -80,7 +80,7 @@ bool polynomialExponentials(const double* x, double a, double b, float* out, std
 }
 
 __attribute__((target_clones("avx2", "default")))
-bool polynomialExponentials(const double* x, double* out, std::size_t n) {
+[[maybe_unused]] bool polynomialExponentials(const double* x, double* out, std::size_t n) {
     std::uint64_t outside = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Exponential e = polynomialExponential(x[i], kLowestDoubleArgument);
@@ -94,7 +94,7 @@ bool polynomialExponentials(const double* x, double* out, std::size_t n) {
 
 void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
-    // The counting build: every exponential through the library.
+    // The library build: every exponential through the library.
     (void)doubt;
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(a + b * std::exp(x[i]));
 #else
