@@ -46,14 +46,14 @@ template <bool kFma>
         e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
     }
 }
-[[gnu::always_inline]] inline void twoSum(double a, double b, double& s, double& e) {
+[[gnu::always_inline, maybe_unused]] inline void twoSum(double a, double b, double& s, double& e) {
     s = a + b;
     const double bv = s - a;
     e = (a - (s - bv)) + (b - bv);
 }
 // An integer of magnitude below 2^51 as a double, through the low bits of
 // 1.5 × 2^52 (the vector units convert no 64-bit integers).
-[[gnu::always_inline]] inline double smallIntegerAsDouble(std::int64_t k) {
+[[gnu::always_inline, maybe_unused]] inline double smallIntegerAsDouble(std::int64_t k) {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(kRoundingShift) + static_cast<std::uint64_t>(k)) -
            kRoundingShift;
 }
@@ -190,7 +190,7 @@ bool processorHasFma() {
 }
 
 // Blocks of this many elements, so that the doubt flags fit on the stack.
-constexpr std::size_t kBlock = 256;
+[[maybe_unused]] constexpr std::size_t kBlock = 256;
 
 template <class Base, class Exponent>
 void powers(Base x, Exponent y, double* out, std::size_t n, bool fma = processorHasFma()) {
