@@ -3,6 +3,11 @@
 #include <bit>
 #include <cmath>
 
+#ifdef TELVAN_LIBRARY_EXPONENTIALS
+// The library build evaluates none of the loops below.
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+
 namespace telvan {
 
 namespace {
@@ -65,7 +70,7 @@ inline Exponential polynomialExponential(double xi, double lowest) {
 // 256-bit vectors is chosen at load time.  They return whether any element
 // is in doubt (or outside the domain).
 __attribute__((target_clones("avx2", "default")))
-[[maybe_unused]] bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
+bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
     std::uint8_t any = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Exponential e = polynomialExponential(x[i], kLowestArgument);
@@ -80,7 +85,7 @@ __attribute__((target_clones("avx2", "default")))
 }
 
 __attribute__((target_clones("avx2", "default")))
-[[maybe_unused]] bool polynomialExponentials(const double* x, double* out, std::size_t n) {
+bool polynomialExponentials(const double* x, double* out, std::size_t n) {
     std::uint64_t outside = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Exponential e = polynomialExponential(x[i], kLowestDoubleArgument);
