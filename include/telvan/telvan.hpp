@@ -73,10 +73,12 @@ private:
 // albedos, photopic response), read from one directory once.
 class DataLibrary {
 public:
-    // Reads every data file of `directory` into memory.  A file the library
-    // lacks is not an error here: a run that needs it fails with a DataError
-    // naming it (missing() lists them).  A directory that does not exist, or
-    // a file that cannot be read, is a DataError.
+    // Reads every data file of `directory` into memory, checked against the
+    // directory's manifest (MANIFEST.sha256) when it has one.  A file the
+    // library lacks, or one that differs from the manifest, is not an error
+    // here: a run that needs it fails with a DataError naming it (verify()
+    // lists them).  A directory that does not exist, a file that cannot be
+    // read or a malformed manifest is a DataError.
     static DataLibrary open(const std::filesystem::path& directory);
 
     // The directory named by $TELVAN_DATA, else the data installed with the
@@ -93,6 +95,8 @@ public:
     // and the files that differ from the library's manifest when it has
     // one.  Empty: the library is complete and intact.
     std::vector<std::string> verify() const;
+    // The library has a manifest (MANIFEST.sha256) its files were checked against.
+    bool hasManifest() const;
 
     struct State;
     const State& state() const { return *state_; }

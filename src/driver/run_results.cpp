@@ -216,15 +216,17 @@ void Run::captureCase() {
 
 // The 32 catalogue values of every wavelength of the pass.
 void Run::captureSpectra() {
-    if (options_.capture == nullptr || (!options_.capture->keep && !options_.capture->onCase)) return;
-    const std::size_t n = sunPath_.count;
+    if (options_.capture == nullptr || !options_.capture->spectra || (!options_.capture->keep && !options_.capture->onCase)) {
+        return;
+    }
+    const std::size_t n = engine_.wavelengthCount();
     Spectra s;
     s.wavelengths.resize(n);
     for (auto& v : s.values) v.resize(n);
     SpectralPoint p = point_;
     float values[33];
     for (std::size_t i = 0; i < n; ++i) {
-        completePoint(i, p);
+        engine_.linePoint(i, p);
         catalogueValues(p, values);
         s.wavelengths[i] = p.wavelength;
         for (std::size_t k = 0; k < kCatalogueVariables; ++k) s.values[k][i] = values[k + 1];

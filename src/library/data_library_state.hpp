@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "io/data_manifest.hpp"
 #include "io/data_source.hpp"
 #include "telvan/telvan.hpp"
 
@@ -15,6 +17,7 @@ struct DataLibrary::State {
     std::filesystem::path directory;
     DataSource::Files files;
     std::vector<std::string> missing;
+    std::optional<DataManifest> manifest;
     DataSource source;
 };
 

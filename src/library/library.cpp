@@ -1,4 +1,5 @@
 // The public API over the run driver.
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <thread>
@@ -60,19 +61,31 @@ DataLibrary DataLibrary::open(const std::filesystem::path& directory) {
     }
     auto state = std::make_shared<State>();
     state->directory = directory;
-    for (const std::string& name : dataFileNames()) {
-        const std::filesystem::path path = directory / name;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            state->missing.push_back(name);
-            continue;
+    try {
+        state->manifest = DataManifest::loadIfPresent(directory);
+        for (const std::string& name : dataFileNames()) {
+            const std::filesystem::path path = directory / name;
+            if (!std::filesystem::is_regular_file(path, ec)) {
+                state->missing.push_back(name);
+                continue;
+            }
+            auto text = std::make_shared<const TextFile>(TextFile::load(path, name));
+            DataSource::Entry entry{text, {}};
+            if (state->manifest) {
+                // A file that differs from the manifest is refused to the
+                // runs that need it, as the programs refuse it.
+                try {
+                    state->manifest->verify(name, text->content());
+                } catch (const InputOutputFailure& e) {
+                    entry = DataSource::Entry{nullptr, e.what()};
+                }
+            }
+            state->files.emplace(name, std::move(entry));
         }
-        try {
-            state->files.emplace(name, std::make_shared<const TextFile>(TextFile::load(path, name)));
-        } catch (const InputOutputFailure& e) {
-            throw dataError(e.what());
-        }
+    } catch (const InputOutputFailure& e) {
+        throw dataError(e.what());
     }
-    state->source = DataSource(directory, &state->files);
+    state->source = DataSource(directory, &state->files, state->manifest ? &*state->manifest : nullptr);
     return DataLibrary(std::move(state));
 }
 
@@ -89,7 +102,7 @@ const std::filesystem::path& DataLibrary::directory() const { return state_->dir
 std::vector<std::string> DataLibrary::missing() const { return state_->missing; }
 std::vector<std::string> DataLibrary::files() const {
     std::vector<std::string> names;
-    for (const auto& [name, text] : state_->files) names.push_back(name);
+    for (const auto& [name, entry] : state_->files) names.push_back(name);
     return names;
 }
 
@@ -151,8 +164,21 @@ std::string stopReason(int signal) { return runStopReason(signal); }
 std::vector<std::string> DataLibrary::verify() const {
     std::vector<std::string> problems;
     for (const std::string& name : state_->missing) problems.push_back(name + ": missing");
+    for (const auto& [name, entry] : state_->files) {
+        if (entry.text == nullptr) problems.push_back(name + ": " + entry.problem);
+    }
+    if (state_->manifest) {
+        // Files the manifest lists beyond the model's own.
+        for (const ManifestCheck& check : checkDataDirectory(state_->directory, *state_->manifest)) {
+            if (state_->files.count(check.name) != 0 || check.problem.empty()) continue;
+            if (std::find(state_->missing.begin(), state_->missing.end(), check.name) != state_->missing.end()) continue;
+            problems.push_back(check.name + ": " + check.problem);
+        }
+    }
     return problems;
 }
+
+bool DataLibrary::hasManifest() const { return state_->manifest.has_value(); }
 
 Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
     telvan::RunOptions o;

@@ -265,7 +265,12 @@ int checkData(const std::vector<std::string>& args) {
             std::printf("%s: %zu problem%s\n", data->c_str(), problems.size(), problems.size() == 1 ? "" : "s");
             return 4;
         }
-        std::printf("%s: %zu files, all present and intact\n", data->c_str(), library.files().size());
+        if (library.hasManifest()) {
+            std::printf("%s: %zu files, all present and as the manifest lists them\n", data->c_str(), library.files().size());
+        } else {
+            std::printf("%s: %zu files, all present; no MANIFEST.sha256, so their contents were not checked\n",
+                        data->c_str(), library.files().size());
+        }
         return 0;
     } catch (const telvan::Error& e) {
         std::fprintf(stderr, "telvan: %s\n", e.what());

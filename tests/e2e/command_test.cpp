@@ -160,6 +160,28 @@ TEST(Command, CheckDataListsWhatTheLibraryLacks) {
     EXPECT_NE(o.output.find("Spctrm_3.dat: missing"), std::string::npos) << o.output;
 }
 
+TEST(Command, CheckDataComparesTheShippedLibraryWithItsManifest) {
+    TempDir data;
+    for (const auto& e : std::filesystem::directory_iterator(sourceDir() / "data")) {
+        std::filesystem::copy_file(e.path(), data.path() / e.path().filename());
+    }
+    Outcome o = shell(data.path(), telvan() + " check-data .");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("as the manifest lists them"), std::string::npos) << o.output;
+    // One byte changed: the file is named, and a run that needs it refuses it.
+    std::string o3 = readFile(data / "Abs_O3UV.dat");
+    o3[o3.size() / 2] = o3[o3.size() / 2] == '1' ? '2' : '1';
+    std::filesystem::remove(data / "Abs_O3UV.dat");
+    writeFile(data / "Abs_O3UV.dat", o3);
+    o = shell(data.path(), telvan() + " check-data .");
+    EXPECT_EQ(o.status, 4) << o.output;
+    EXPECT_NE(o.output.find("Abs_O3UV.dat: \"Abs_O3UV.dat\" differs from the data library's manifest"), std::string::npos)
+        << o.output;
+    o = shell(data.path(), telvan() + " run " + quoted(sourceDir() / "examples" / "reference-am15.inp") + " --data . --out r");
+    EXPECT_EQ(o.status, 4) << o.output;
+    EXPECT_NE(o.output.find("Abs_O3UV.dat"), std::string::npos) << o.output;
+}
+
 TEST(Command, InterruptedRunEndsEveryFileWithTheReason) {
     TempDir cwd;
     // Deck 4 with 20,000 dated cases.
