@@ -73,10 +73,12 @@ private:
 // albedos, photopic response), read from one directory once.
 class DataLibrary {
 public:
-    // Reads every data file of `directory` into memory.  A file the library
-    // lacks is not an error here: a run that needs it fails with a DataError
-    // naming it (missing() lists them).  A directory that does not exist, or
-    // a file that cannot be read, is a DataError.
+    // Reads every data file of `directory` into memory, checked against the
+    // directory's manifest (MANIFEST.sha256) when it has one.  A file the
+    // library lacks, or one that differs from the manifest, is not an error
+    // here: a run that needs it fails with a DataError naming it (verify()
+    // lists them).  A directory that does not exist, a file that cannot be
+    // read or a malformed manifest is a DataError.
     static DataLibrary open(const std::filesystem::path& directory);
 
     // The directory named by $TELVAN_DATA, else the data installed with the
@@ -89,6 +91,12 @@ public:
     std::vector<std::string> missing() const;
     // Names of the files loaded.
     std::vector<std::string> files() const;
+    // What is wrong with the library, one line each: the files it lacks,
+    // and the files that differ from the library's manifest when it has
+    // one.  Empty: the library is complete and intact.
+    std::vector<std::string> verify() const;
+    // The library has a manifest (MANIFEST.sha256) its files were checked against.
+    bool hasManifest() const;
 
     struct State;
     const State& state() const { return *state_; }
@@ -135,11 +143,13 @@ private:
 struct Broadband {
     double extraterrestrial = 0;      // on a plane normal to the beam
     double directNormal = 0;
+    double beamTransmittance = 0;     // direct normal / extraterrestrial (1)
     double directHorizontal = 0;
     double diffuseHorizontal = 0;
     double globalHorizontal = 0;
     double rayleighDiffuse = 0;       // diffuse horizontal, Rayleigh part
     double aerosolDiffuse = 0;        // diffuse horizontal, aerosol part
+    double backscattered = 0;         // diffuse horizontal, backscattered part
     double directTilt = 0;            // tilted plane (tiltMode != 0)
     double diffuseTilt = 0;
     double groundReflected = 0;
@@ -167,9 +177,12 @@ struct Ultraviolet {
 
 // Where the sun is for a case (or a time step of a day).
 struct Geometry {
-    bool hasDate = false;  // massMode 3: the date and local standard time of the case
+    // massMode 3: the date and local standard time of the record (the
+    // report prints the day of Universal Time, which may differ).
+    bool hasDate = false;
     int year = 0, month = 0, day = 0;
     double hour = 0;        // local standard time, h
+    double hourUT = 0;      // Universal Time, h
     double timeZone = 0;    // h, positive east
     double zenith = 0;      // apparent solar zenith angle, degrees
     double azimuth = 0;     // degrees from North, clockwise
@@ -229,12 +242,15 @@ struct CaseResult {
 
 // The blocks the deck asks for (which figures of the results are computed).
 struct Contents {
-    bool tilted = false;       // tiltMode != 0: the tilted-plane figures
+    bool tilted = false;       // the tilted-plane figures
     bool circumsolar = false;  // the direct + circumsolar figures
-    bool illuminance = false;  // illuminances and efficacies
+    bool illuminance = false;  // illuminances
+    bool efficacy = false;     // luminous efficacies
+    bool circumsolarEfficacy = false;
     bool ultraviolet = false;  // uvMode 1
     bool scans = false;        // scanMode 1
     bool daily = false;        // massMode 4
+    bool dated = false;        // massMode 3: the cases have a date and time
 };
 
 struct Results {
@@ -284,6 +300,10 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options = 
 // Asks every run in the process to stop at its next record boundary (safe
 // to call from a signal handler); the files then end with the stop marker.
 void requestStop(int signal);
+// The signal of the stop asked (0: none), and how the files name it
+// ("interrupted by SIGINT (signal 2)").
+int stopSignal();
+std::string stopReason(int signal);
 
 // The library's version ("2.9.2").
 std::string_view version();

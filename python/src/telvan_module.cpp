@@ -34,11 +34,13 @@ struct BroadbandField {
 constexpr BroadbandField kBroadbandFields[] = {
     {"extraterrestrial", &telvan::Broadband::extraterrestrial},
     {"direct_normal", &telvan::Broadband::directNormal},
+    {"beam_transmittance", &telvan::Broadband::beamTransmittance},
     {"direct_horizontal", &telvan::Broadband::directHorizontal},
     {"diffuse_horizontal", &telvan::Broadband::diffuseHorizontal},
     {"global_horizontal", &telvan::Broadband::globalHorizontal},
     {"rayleigh_diffuse", &telvan::Broadband::rayleighDiffuse},
     {"aerosol_diffuse", &telvan::Broadband::aerosolDiffuse},
+    {"backscattered_diffuse", &telvan::Broadband::backscattered},
     {"direct_tilt", &telvan::Broadband::directTilt},
     {"diffuse_tilt", &telvan::Broadband::diffuseTilt},
     {"ground_reflected", &telvan::Broadband::groundReflected},

@@ -5,6 +5,7 @@
 BROADBAND = [
     ("extraterrestrial", "W m-2", "extraterrestrial irradiance on a plane normal to the beam, over the computed range"),
     ("direct_normal", "W m-2", "direct normal irradiance"),
+    ("beam_transmittance", "1", "direct normal over extraterrestrial irradiance (atmospheric transmittance)"),
     ("direct_horizontal", "W m-2", "direct irradiance on the horizontal plane"),
     ("diffuse_horizontal", "W m-2", "diffuse irradiance on the horizontal plane"),
     ("global_horizontal", "W m-2", "global irradiance on the horizontal plane"),

@@ -99,8 +99,6 @@ class Results:
     def broadband(self):
         if self._broadband is None:
             raw = self.native.broadband()
-            raw["backscattered_diffuse"] = raw["diffuse_horizontal"] - (raw["rayleigh_diffuse"]
-                                                                        + raw["aerosol_diffuse"])
             self._broadband = pd.DataFrame({name: raw[name] for name, _, _ in BROADBAND})
         return self._broadband
 

@@ -189,8 +189,6 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
         members = rows[d]
         cases_ = native.cases()
         figures = native.broadband()
-        figures["backscattered_diffuse"] = figures["diffuse_horizontal"] - (figures["rayleigh_diffuse"]
-                                                                            + figures["aerosol_diffuse"])
         idx = np.asarray([members[r - 1] for r in cases_["record"]], dtype=int)
         for name, source, _ in _GEOMETRY:
             table[name][idx] = cases_[source]

@@ -37,17 +37,13 @@ void Run::readDeck() {
         return;
     }
     if (waterVapourFileNeeded(atmosphere_)) {
-        waterFile_.open(data(), "Abs_H2O.dat");
-        waterFile_.skipHeader();
+        openAbsorptionFiles(FileOpening::WithWater);
     }
 
     cards.readCard5(d);
     setUpOzoneColumn(d, atmosphere_);
     if (ozoneFilesNeeded(atmosphere_)) {
-        ozoneUvFile_.open(data(), "Abs_O3UV.dat");
-        ozoneUvFile_.skipHeader();
-        ozoneIrFile_.open(data(), "Abs_O3IR.dat");
-        ozoneIrFile_.skipHeader();
+        openAbsorptionFiles(FileOpening::WithOzone);
     }
 
     cards.readCard6(d);

@@ -1,9 +1,13 @@
 #include "driver/run.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <string>
 
 #include "driver/case_board.hpp"
+#include "driver/run_capture.hpp"
 #include "io/data_source.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_lines.hpp"
@@ -12,18 +16,16 @@
 namespace telvan {
 
 namespace {
-
-constexpr const char* kGasFileNames[kGasFileCount] = {
-    "Abs_O2.dat",   "Abs_O4.dat",   "Abs_N2.dat",  "Abs_N2O.dat", "Abs_NO.dat",   "Abs_NO2.dat",
-    "Abs_NO3.dat",  "Abs_HNO3.dat", "Abs_SO2U.dat", "Abs_SO2I.dat", "Abs_CO.dat",  "Abs_CO2.dat",
-    "Abs_CH4.dat",  "Abs_NH3.dat",  "Abs_BrO.dat",  "Abs_CH2O.dat", "Abs_HNO2.dat", "Abs_ClNO.dat",
-};
-
+// The one piece of process state: a signal handler can reach nothing else.
+std::atomic<int> stopAsked{0};
 }  // namespace
 
+void requestRunStop(int signal) { stopAsked.store(signal, std::memory_order_relaxed); }
+int runStopSignal() { return stopAsked.load(std::memory_order_relaxed); }
+
 std::vector<std::string> dataFileNames() {
-    std::vector<std::string> names(std::begin(kGasFileNames), std::end(kGasFileNames));
-    for (const char* n : {"Abs_H2O.dat", "Abs_O3UV.dat", "Abs_O3IR.dat"}) names.emplace_back(n);
+    std::vector<std::string> names;
+    for (const AbsorptionFileRow& row : kAbsorptionFiles) names.emplace_back(row.name);
     for (int i = 1; i <= 7; ++i) names.push_back("Spctrm_" + std::to_string(i) + ".dat");
     for (std::int32_t code = 0; code <= kLastMaterialCode; ++code) {
         const std::string file(albedoMaterial(code, "10").fileName);
@@ -69,6 +71,9 @@ int Run::execute() {
             return kExitInputOutput;
         }
         return kExitDeckRejected;
+    } catch (const RunInterrupted& e) {
+        interrupted(e.signal);
+        return 128 + e.signal;
     } catch (const InputOutputFailure& e) {
         reportFailure(e.what());
         return kExitInputOutput;
@@ -90,6 +95,30 @@ void Run::createOutput(OutputFile& file, const FixedText<24>& name, const char* 
         file.createInMemory(fileName);
     } else {
         file.create(options_.directory / fileName, fileName);
+    }
+}
+
+std::string runStopReason(int signal) {
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
+    return std::string("interrupted by ") + name + " (signal " + std::to_string(signal) + ")";
+}
+
+void Run::interrupted(int signal) {
+    const std::string reason = runStopReason(signal);
+    failure_ = reason;
+    if (options_.capture != nullptr) options_.capture->interrupted = true;
+    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {
+        if (!file->isOpen()) continue;
+        try {
+            writeTextLine(*file, "");
+            writeTextLine(*file, " *** RUN STOPPED *** " + reason);
+            file->close();
+        } catch (const InputOutputFailure&) {
+        }
+    }
+    try {
+        closeAll();
+    } catch (const InputOutputFailure&) {
     }
 }
 
@@ -115,7 +144,6 @@ void Run::reportFailure(const std::string& message) {
 }
 
 void Run::start() {
-    if (options_.data == nullptr) ownData_ = std::make_unique<DataSource>(options_.directory);
     if (options_.interactive) names_ = askFileNames(options_.consoleIn, options_.consoleOut);
     if (!options_.outputBase.empty()) {
         // The names the report prints: those of the files, cut as the
@@ -133,20 +161,32 @@ void Run::start() {
     deckReader_ = std::make_unique<FreeFormatReader>(*deckText_);
     cards_ = std::make_unique<DeckCards>(*deckReader_);
     createOutput(report_, names_.outputFileName, ".OUT");
-    openGasFiles();
+    if (options_.data == nullptr) {
+        manifest_ = DataManifest::loadIfPresent(options_.directory);
+        ownData_ = std::make_unique<DataSource>(options_.directory, nullptr, manifest());
+    }
+    openAbsorptionFiles(FileOpening::Always);
 }
 
-void Run::openGasFiles() {
-    for (std::size_t i = 0; i < kGasFileCount; ++i) gasFiles_[i].open(data(), kGasFileNames[i]);
-    for (DataFile& f : gasFiles_) f.skipHeader();
+// The absorption files of one opening, all loaded before their headers are
+// read; those opened at the start in the order of their rank.
+void Run::openAbsorptionFiles(FileOpening opening) {
+    if (opening == FileOpening::Always) {
+        const auto rows = alwaysOpenFiles();
+        for (const std::size_t i : rows) absorptionData_[i].open(data(), kAbsorptionFiles[i].name);
+        for (const std::size_t i : rows) absorptionData_[i].skipHeader();
+        return;
+    }
+    for (std::size_t i = 0; i < kAbsorptionFileCount; ++i) {
+        if (kAbsorptionFiles[i].opening != opening) continue;
+        absorptionData_[i].open(data(), kAbsorptionFiles[i].name);
+        absorptionData_[i].skipHeader();
+    }
 }
 
 void Run::closeAll() {
     deckReader_.reset();
-    for (DataFile& f : gasFiles_) f.close();
-    waterFile_.close();
-    ozoneUvFile_.close();
-    ozoneIrFile_.close();
+    for (DataFile& f : absorptionData_) f.close();
     spectrumFile_.close();
     // Close all three even if one fails; report the first failure.
     std::string failure;

@@ -8,44 +8,42 @@
 #include <string>
 
 #include "aerosol/aerosol_state.hpp"
+#include "atmosphere/absorption_files.hpp"
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
+#include "atmosphere/water_vapour_transmittance.hpp"
 #include "deck/deck_cards.hpp"
 #include "deck/input_deck.hpp"
 #include "driver/data_file.hpp"
 #include "driver/file_names.hpp"
-#include "driver/pass_plan.hpp"
-#include "driver/sun_path_values.hpp"
 #include "driver/run_driver.hpp"
+#include "engine/spectral_engine.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
 #include "model/broadband_totals.hpp"
+#include "model/spectral_point.hpp"
 #include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
+#include "output/spectral_tables.hpp"
 #include "output/uv_integrals.hpp"
+#include "radiation/albedo_table.hpp"
 #include "radiation/circumsolar_correction.hpp"
+#include "radiation/diffuse_irradiance.hpp"
+#include "radiation/extraterrestrial_spectrum.hpp"
 #include "radiation/tilted_surface.hpp"
 #include "sun/daily_integration.hpp"
-#include "atmosphere/water_vapour_transmittance.hpp"
-#include "radiation/diffuse_irradiance.hpp"
-#include "output/spectral_tables.hpp"
-#include "radiation/albedo_table.hpp"
-#include "radiation/extraterrestrial_spectrum.hpp"
-#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 #include "telvan/telvan.hpp"
 
 namespace telvan {
 
-// The 18 absorption files opened at the start of every run, in their order.
-enum GasFile : std::size_t {
-    kFileO2, kFileO4, kFileN2, kFileN2O, kFileNO, kFileNO2, kFileNO3, kFileHNO3, kFileSO2U,
-    kFileSO2I, kFileCO, kFileCO2, kFileCH4, kFileNH3, kFileBrO, kFileCH2O, kFileHNO2, kFileClNO,
-    kGasFileCount
-};
-
 class CaseBoard;
+
+// Thrown at a record boundary when a stop was asked.
+struct RunInterrupted {
+    int signal;
+};
 
 class Run {
 public:
@@ -64,9 +62,10 @@ public:
 private:
     // Start and end of the run.
     void start();
-    void openGasFiles();
+    void openAbsorptionFiles(FileOpening opening);
     void closeAll();
     void reportFailure(const std::string& message);
+    void interrupted(int signal);
 
     // Deck phase (cards 1 to 16).
     void readDeck();
@@ -81,16 +80,7 @@ private:
     // One spectral pass over the extraterrestrial spectrum.
     void spectralPass();
     void readPassFromFiles();
-    PassPoint planWavelength(float fileIrradiance);
-    void prepareSunPathArrays();
-    void computeSunPathValues();
     void computeWavelengths();
-    void printWavelength(std::size_t index);
-    double exactMixedGasTransmittance(const GasSunPath& path) const;
-    void redoWavelengthsInDoubt(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out);
-    void fillPoint(std::size_t index) { fillPoint(index, point_); }
-    void fillPoint(std::size_t index, SpectralPoint& point) const;
-    void completePoint(std::size_t index, SpectralPoint& point) const;
     void writeWavelength();
     void afterPass();
 
@@ -104,10 +94,13 @@ private:
     bool takeCase();
     void endCase();
     void captureSkipped();
+    void captureContents();
     void captureCase();
     void captureSpectra();
     void captureDay();
     const DataSource& data() const;
+    // The manifest of the data library, when the run directory holds one.
+    const DataManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
 
     RunOptions options_;
     std::unique_ptr<DataSource> ownData_;  // when the options name none
@@ -121,16 +114,14 @@ private:
     bool deckEnded_ = false;  // a fatal deck error ended the run early
 
     // Files.
+    std::optional<DataManifest> manifest_;
     std::shared_ptr<const TextFile> deckText_;
     std::unique_ptr<FreeFormatReader> deckReader_;
     std::unique_ptr<DeckCards> cards_;
     OutputFile report_;
     OutputFile spreadsheet_;
     OutputFile scan_;
-    std::array<DataFile, kGasFileCount> gasFiles_;
-    DataFile waterFile_;
-    DataFile ozoneUvFile_;
-    DataFile ozoneIrFile_;
+    std::array<DataFile, kAbsorptionFileCount> absorptionData_;  // by row of the table of absorption files
     DataFile spectrumFile_;
 
     // Records of the model.
@@ -146,13 +137,11 @@ private:
     AlbedoTable localAlbedoTable_;
     const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
     PhotopicTable photopic_;
-    DiffuseCoefficients diffuseCoefficients_;
-    WaterVapourPathPowers waterPowers_;
-    GasMasses gasMasses_;
-    AlbedoSunFactors albedoSun_;
-    PassPlan plan_;
-    SunPathArrays sunPath_;
-    double apertureShare_ = 1;  // of the circumsolar radiometer, per sun position
+    SpectralEngine engine_;
+    struct PlannedSpectrum {  // of the pass the plan was read from
+        FixedText<64> source;
+        float referenceSolarConstant = 0;
+    } plannedSpectrum_;
     AbsorptionFiles absorptionFiles_;
     AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;
@@ -161,6 +150,7 @@ private:
     ScanSpectra scanSpectra_;
     std::vector<std::array<double, 6>> scanRecords_;  // of the last case, for the results
     std::optional<Spectra> spectra_;                  // of the last pass, for the results
+    std::array<std::int32_t, 3> caseDate_{};          // year, month, day of the record
     DailyDay day_;
     DailySums dailySums_;
     bool dailyScalingLineDone_ = false;  // the scaling line goes with the first monthly-average day only

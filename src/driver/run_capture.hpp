@@ -16,6 +16,10 @@ struct RunCapture {
     std::int32_t records = 0;  // card-17a records read
     // After every record of card 17a, in deck order: cases computed, records read.
     std::function<void(int, int)> progress;
+    std::function<void(const Contents&, const CaseResult&, const Daily*)> onCase;
+    std::size_t handedCases = 0;  // cases already given to onCase
+    std::size_t handedDays = 0;
+    bool interrupted = false;
 };
 
 }  // namespace telvan

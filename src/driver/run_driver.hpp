@@ -42,6 +42,13 @@ struct RunOptions {
     bool checkOnly = false;                 // read and check the whole deck, compute no case
 };
 
+// A stop asked by a signal: every run of the process stops at its next
+// record boundary and ends its files with the reason; its exit status is
+// 128 + the signal.  Safe in a signal handler.
+void requestRunStop(int signal);
+int runStopSignal();
+std::string runStopReason(int signal);
+
 // The names of the data files the model may read.
 std::vector<std::string> dataFileNames();
 

@@ -3,6 +3,7 @@
 #include "driver/case_board.hpp"
 #include "driver/run.hpp"
 #include "driver/run_capture.hpp"
+#include "output/broadband.hpp"
 #include "output/spectral_tables.hpp"
 
 namespace telvan {
@@ -30,7 +31,7 @@ bool Run::takeCase() {
             const int dayBase = static_cast<int>(r.days.size());
             for (CaseResult& c : handed.cases) {
                 if (c.day >= 0) c.day += dayBase;
-                if (options_.capture->keep) r.cases.push_back(std::move(c));
+                r.cases.push_back(std::move(c));
             }
             for (Daily& d : handed.days) r.days.push_back(std::move(d));
         }
@@ -84,10 +85,37 @@ void Run::endCase() {
         scan_.dropText();
     }
     if (board_ != nullptr) board_->mainAt(caseIndex_);
-    if (options_.capture != nullptr) options_.capture->records = caseIndex_;
-    if (options_.capture != nullptr && options_.capture->progress) {
-        options_.capture->progress(options_.capture->computed, caseIndex_);
+    RunCapture* capture = options_.capture;
+    if (capture == nullptr) return;
+    capture->records = caseIndex_;
+    Results& r = capture->results;
+    if (capture->onCase) {
+        for (std::size_t i = capture->handedCases; i < r.cases.size(); ++i) {
+            const CaseResult& c = r.cases[i];
+            capture->onCase(r.contents, c, c.day >= 0 ? &r.days[static_cast<std::size_t>(c.day)] : nullptr);
+        }
     }
+    if (!capture->keep) {
+        // Only the days stay (few): the cases are counted.
+        r.cases.clear();
+    }
+    capture->handedCases = r.cases.size();
+    if (capture->progress) capture->progress(capture->computed, caseIndex_);
+}
+
+// After the deck phase: which blocks the cases have.
+void Run::captureContents() {
+    if (options_.capture == nullptr) return;
+    Contents& c = options_.capture->results.contents;
+    c.tilted = deck_.tiltMode > 0;
+    c.circumsolar = circumsolarState_ > 0;
+    c.illuminance = deck_.illuminanceMode != 0;
+    c.efficacy = deck_.illuminanceMode == 2;
+    c.circumsolarEfficacy = c.circumsolar && (deck_.illuminanceMode == 2 || deck_.illuminanceMode == -2);
+    c.ultraviolet = deck_.uvMode == 1;
+    c.scans = deck_.scanMode == 1;
+    c.daily = deck_.massMode == 4;
+    c.dated = deck_.massMode == 3;
 }
 
 void Run::captureSkipped() {
@@ -98,7 +126,7 @@ void Run::captureCase() {
     RunCapture* capture = options_.capture;
     if (capture == nullptr) return;
     ++capture->computed;
-    if (!capture->keep) return;
+    if (!capture->keep && !capture->onCase) return;
     CaseResult c;
     c.index = caseIndex_;
     if (deck_.massMode == 4) {
@@ -108,10 +136,11 @@ void Run::captureCase() {
     Geometry& g = c.geometry;
     g.hasDate = deck_.massMode == 3;
     if (g.hasDate) {
-        g.year = deck_.year;
-        g.month = deck_.month;
-        g.day = deck_.day;
+        g.year = caseDate_[0];
+        g.month = caseDate_[1];
+        g.day = caseDate_[2];
         g.hour = deck_.hour;
+        g.hourUT = sun_.hourUT;
         g.timeZone = deck_.timeZone;
         g.declination = sun_.declination;
         g.radiusVector = sun_.radiusVector;
@@ -136,13 +165,15 @@ void Run::captureCase() {
     b.globalHorizontal = t.globalBroadband;
     b.rayleighDiffuse = t.rayleighDiffuseBroadband;
     b.aerosolDiffuse = t.aerosolDiffuseBroadband;
+    b.beamTransmittance = beamTransmittance(t);
+    b.backscattered = backscatteredDiffuse(t);
     if (deck_.tiltMode != 0) {
         b.directTilt = t.directTiltBroadband;
         b.diffuseTilt = t.diffuseTiltBroadband;
         b.groundReflected = t.groundReflectedBroadband;
         b.globalTilt = t.globalTiltBroadband;
     }
-    if (circumsolarState_ == 1 || circumsolarState_ == 2) {
+    if (circumsolarState_ > 0) {
         b.directCircumsolar = t.directCircumsolarBroadband;
         b.diffuseMinusCircumsolar = t.diffuseCircumsolarBroadband;
     }
@@ -185,15 +216,17 @@ void Run::captureCase() {
 
 // The 32 catalogue values of every wavelength of the pass.
 void Run::captureSpectra() {
-    if (options_.capture == nullptr || !options_.capture->keep) return;
-    const std::size_t n = sunPath_.count;
+    if (options_.capture == nullptr || !options_.capture->spectra || (!options_.capture->keep && !options_.capture->onCase)) {
+        return;
+    }
+    const std::size_t n = engine_.wavelengthCount();
     Spectra s;
     s.wavelengths.resize(n);
     for (auto& v : s.values) v.resize(n);
     SpectralPoint p = point_;
     float values[33];
     for (std::size_t i = 0; i < n; ++i) {
-        completePoint(i, p);
+        engine_.linePoint(i, p);
         catalogueValues(p, values);
         s.wavelengths[i] = p.wavelength;
         for (std::size_t k = 0; k < kCatalogueVariables; ++k) s.values[k][i] = values[k + 1];

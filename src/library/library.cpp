@@ -1,4 +1,5 @@
 // The public API over the run driver.
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "driver/run_capture.hpp"
 #include "io/data_source.hpp"
 #include "io/io_failure.hpp"
+#include "library/data_library_state.hpp"
 #include "output/spectral_tables.hpp"
 #include "telvan/telvan.hpp"
 
@@ -19,13 +21,6 @@
 #endif
 
 namespace telvan {
-
-struct DataLibrary::State {
-    std::filesystem::path directory;
-    DataSource::Files files;
-    std::vector<std::string> missing;
-    DataSource source;
-};
 
 namespace {
 
@@ -66,19 +61,31 @@ DataLibrary DataLibrary::open(const std::filesystem::path& directory) {
     }
     auto state = std::make_shared<State>();
     state->directory = directory;
-    for (const std::string& name : dataFileNames()) {
-        const std::filesystem::path path = directory / name;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            state->missing.push_back(name);
-            continue;
+    try {
+        state->manifest = DataManifest::loadIfPresent(directory);
+        for (const std::string& name : dataFileNames()) {
+            const std::filesystem::path path = directory / name;
+            if (!std::filesystem::is_regular_file(path, ec)) {
+                state->missing.push_back(name);
+                continue;
+            }
+            auto text = std::make_shared<const TextFile>(TextFile::load(path, name));
+            DataSource::Entry entry{text, {}};
+            if (state->manifest) {
+                // A file that differs from the manifest is refused to the
+                // runs that need it, as the programs refuse it.
+                try {
+                    state->manifest->verify(name, text->content());
+                } catch (const InputOutputFailure& e) {
+                    entry = DataSource::Entry{nullptr, e.what()};
+                }
+            }
+            state->files.emplace(name, std::move(entry));
         }
-        try {
-            state->files.emplace(name, std::make_shared<const TextFile>(TextFile::load(path, name)));
-        } catch (const InputOutputFailure& e) {
-            throw dataError(e.what());
-        }
+    } catch (const InputOutputFailure& e) {
+        throw dataError(e.what());
     }
-    state->source = DataSource(directory, &state->files);
+    state->source = DataSource(directory, &state->files, state->manifest ? &*state->manifest : nullptr);
     return DataLibrary(std::move(state));
 }
 
@@ -95,7 +102,7 @@ const std::filesystem::path& DataLibrary::directory() const { return state_->dir
 std::vector<std::string> DataLibrary::missing() const { return state_->missing; }
 std::vector<std::string> DataLibrary::files() const {
     std::vector<std::string> names;
-    for (const auto& [name, text] : state_->files) names.push_back(name);
+    for (const auto& [name, entry] : state_->files) names.push_back(name);
     return names;
 }
 
@@ -118,16 +125,20 @@ Deck Deck::fromFile(const std::filesystem::path& path) {
 
 Deck Deck::fromText(std::string text, std::string name) { return Deck(std::move(text), std::move(name)); }
 
-void Deck::validate(const DataLibrary& data) const {
+int Deck::validate(const DataLibrary& data) const {
     telvan::RunOptions o;
     o.data = &data.state().source;
     o.deck = deckText(*this);
     o.outputsInMemory = true;
     o.consoleErr = nullptr;
     o.checkOnly = true;
+    RunCapture capture;
+    capture.keep = false;
+    o.capture = &capture;
     Run r(o);
     const int status = r.execute();
     if (status != kExitNormal) fail(status, r.failure());
+    return capture.records;
 }
 
 // ------------------------------------------------------------------- run
@@ -145,6 +156,29 @@ std::string_view catalogueUnit(int code) {
 }
 
 std::string_view version() { return "2.9.2"; }
+
+void requestStop(int signal) { requestRunStop(signal); }
+int stopSignal() { return runStopSignal(); }
+std::string stopReason(int signal) { return runStopReason(signal); }
+
+std::vector<std::string> DataLibrary::verify() const {
+    std::vector<std::string> problems;
+    for (const std::string& name : state_->missing) problems.push_back(name + ": missing");
+    for (const auto& [name, entry] : state_->files) {
+        if (entry.text == nullptr) problems.push_back(name + ": " + entry.problem);
+    }
+    if (state_->manifest) {
+        // Files the manifest lists beyond the model's own.
+        for (const ManifestCheck& check : checkDataDirectory(state_->directory, *state_->manifest)) {
+            if (state_->files.count(check.name) != 0 || check.problem.empty()) continue;
+            if (std::find(state_->missing.begin(), state_->missing.end(), check.name) != state_->missing.end()) continue;
+            problems.push_back(check.name + ": " + check.problem);
+        }
+    }
+    return problems;
+}
+
+bool DataLibrary::hasManifest() const { return state_->manifest.has_value(); }
 
 Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
     telvan::RunOptions o;
@@ -167,6 +201,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
     capture.spectra = options.spectra;
     capture.keep = options.keepResults;
     capture.progress = options.progress;
+    capture.onCase = options.onCase;
     o.capture = &capture;
 
     int jobs = options.jobs;
@@ -184,7 +219,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         for (int w = 1; w < jobs; ++w) {
             RunCapture& c = captures[static_cast<std::size_t>(w - 1)];
             c.spectra = options.spectra;
-            c.keep = options.keepResults;
+            c.keep = options.keepResults || static_cast<bool>(options.onCase);
             telvan::RunOptions h = o;
             h.outputsInMemory = true;
             h.capture = &c;
@@ -199,10 +234,11 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         board.stop();
         for (std::thread& t : helpers) t.join();
     }
-    if (status != kExitNormal) fail(status, main.failure());
+    if (status != kExitNormal && !capture.interrupted) fail(status, main.failure());
     Results results = std::move(capture.results);
     results.computed = capture.computed;
     results.records = capture.records;
+    results.interrupted = capture.interrupted;
     if (!o.outputsInMemory) {
         for (const char* suffix : {".OUT", ".EXT", ".SCN"}) {
             const std::filesystem::path p = o.directory / (o.outputBase + suffix);

@@ -1,6 +1,8 @@
 // Constants of the model that several subsystems share, each written once.
 #pragma once
 
+#include <limits>
+
 namespace telvan {
 
 // π as the model holds it, in single precision, and the degree-to-radian
@@ -31,6 +33,12 @@ inline constexpr double kOpaqueDiffusePath = 1E-12;
 // anisotropic (at and above the second), linearly in the ratio.
 inline constexpr float kIsotropicSky = 0.5f;
 inline constexpr float kAnisotropicSky = 1.5f;
+
+// A product transmittance below the smallest normal double (it underflowed
+// to 0, or nearly) is taken at that value when its optical depth is formed,
+// so the depth stays finite: at most 708.4 along the path, divided by the
+// Rayleigh mass.
+inline constexpr double kProductTransmittanceFloor = std::numeric_limits<double>::min();
 
 // Rayleigh extinction of a clear atmosphere at 550 nm in the Koschmieder
 // relation (km⁻¹), subtracted from the reciprocal visual range.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "io/data_manifest.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_file.hpp"

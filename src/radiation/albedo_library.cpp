@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "io/data_manifest.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/io_failure.hpp"
 #include "io/record_layout.hpp"

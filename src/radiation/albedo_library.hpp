@@ -32,7 +32,8 @@ AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card);
 // the file's exact name, with no header and up to the end of the file.
 // A file with more than 2002 rows gets the error lines in `report`, and
 // its first 2002 rows are kept.  A missing file, a row that is not two
-// numbers, or a file without any row is an InputOutputFailure.
+// numbers, or a file without any row is an InputOutputFailure; so is a
+// file that differs from the source's manifest.
 void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const DataSource& data,
                      AlbedoTable& table, RecordSink& report);
 

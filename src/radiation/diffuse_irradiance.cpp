@@ -91,12 +91,12 @@ bool rayleighForwardCorrected(const DiffuseCoefficients& k, float tauRayleigh) {
     return static_cast<double>(tauRayleigh) >= k.cR1;
 }
 
-double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) {
-    return -std::pow((static_cast<double>(tauRayleigh) - k.cR1) / k.cR2, static_cast<double>(k.cR3));
+double rayleighForwardBase(const DiffuseCoefficients& k, float tauRayleigh) {
+    return (static_cast<double>(tauRayleigh) - k.cR1) / k.cR2;
 }
 
-double aerosolForwardExponent(const DiffuseInvariants& v, float cosZenith) {
-    return aerosolForwardExponent(v.A, v.B, cosZenith);
+double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) {
+    return -std::pow(rayleighForwardBase(k, tauRayleigh), static_cast<double>(k.cR3));
 }
 
 double aerosolForwardExponent(float A, float B, float cosZenith) {
@@ -104,22 +104,8 @@ double aerosolForwardExponent(float A, float B, float cosZenith) {
     return (B * mu + A) * mu;
 }
 
-DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
-                                float tauRayleigh, float tRayleigh, float tauAerosolScattering) {
-    const float FR = rayleighForwardCorrected(k, tauRayleigh)
-                         ? toFloat(0.5 * std::exp(rayleighForwardExponent(k, tauRayleigh)))
-                         : 0.5f;
-    const float Fa = toFloat(1.0 - 0.5 * std::exp(aerosolForwardExponent(v, cosZenith)));
-    return diffuseSunTerms(v, k, cosZenith, tRayleigh, tauAerosolScattering, FR, Fa);
-}
-
-DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
-                                float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
-    return diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, cosZenith, tRayleigh, tauAerosolScattering, FR, Fa);
-}
-
 DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, float cosZenith,
-                                float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
+                                double tRayleighPower, float tauAerosolScattering, float FR, float Fa) {
     const double mu = cosZenith;
     DiffuseSunTerms t;
 
@@ -134,7 +120,7 @@ DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const Dif
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered
     // share of the beam for step 4.
     t.FR = FR;
-    t.rayleighScattered = 1.0 - std::pow(static_cast<double>(tRayleigh), 0.9);
+    t.rayleighScattered = 1.0 - tRayleighPower;
 
     // 5., 6. Aerosol forward fraction of the sun's beam, corrected for
     // thick aerosol.
@@ -147,73 +133,6 @@ DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const Dif
     }
     t.Fa = toFloat(static_cast<double>(Fa) * Fc);
     return t;
-}
-
-void computeDiffuseIrradiance(const DiffuseInvariants& v, const SunGeometry& sun, const DiffuseCoefficients& k,
-                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
-                              SpectralPoint& p) {
-    computeDiffuseIrradiance(v, diffuseSunTerms(v, k, sun.cosZenith, p.tauRayleigh, p.tRayleigh, p.tauAerosolScattering),
-                             sun, albedoSun, betaAerosol, ground, p);
-}
-
-void computeDiffuseIrradiance(const DiffuseInvariants& v, const DiffuseSunTerms& t, const SunGeometry& sun,
-                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
-                              SpectralPoint& p) {
-    // 2. Irradiance available for scattering.
-    const double H0 = sun.Zenit >= kGrazingZenith ? static_cast<double>(p.extraterrestrial) / sun.massRayleigh
-                                                  : static_cast<double>(p.extraterrestrialHorizontal);
-    const double S = static_cast<double>(p.tAbsorbers) * H0 * t.TOd;
-
-    // 4. The Rayleigh component.
-    const double TR = p.tRayleigh;
-    p.diffuseRayleigh = t.FR * S * t.rayleighScattered;
-    p.asymmetry = v.asymmetry;
-    const float Fa = t.Fa;
-
-    // 7., 8.
-    p.diffuseAerosol = 0.0;
-    if (betaAerosol > 0.0f) p.diffuseAerosol = Fa * S * TR * (1.0 - static_cast<double>(p.tAerosolScattering));
-    p.skyDiffuse = p.diffuseRayleigh + p.diffuseAerosol;
-
-    // 9. Absorption of the diffuse path.
-    const double Tg = v.gasDiffuse * p.tWaterDiffuse * v.Taad;
-    p.tAbsorbersDiffuse = Tg;
-
-    // 10. Ground albedos for the beam and the diffuse light.
-    float rhoB = ground.albedo;
-    float rhoD = ground.albedo;
-    p.diffuseBackscatter = 0.0;
-    p.atmosphericReflectance = 0.0;
-    const double Htot = p.directHorizontal + p.skyDiffuse;
-    double fb = 0.0;
-    const bool spectralGround = ground.albedoChoice >= 0;
-    if (spectralGround) {
-        fb = Htot > 0.0 ? p.directHorizontal / Htot : 0.0;
-        const AlbedoValues albedo = spectralAlbedo(v.zonal, albedoSun);
-        rhoB = albedo.albedoBeam;
-        rhoD = albedo.albedoDiffuse;
-    }
-    p.zonalAlbedoSpectral = rhoB > rhoD ? rhoB : rhoD;
-
-    // 11. Multiple reflections between the ground and the atmosphere.
-    if (Tg > kOpaqueDiffusePath) {
-        const double rhoR = (1.0 - v.FRd) * Tg * v.sqrtTasd * v.oneMinusTRd * v.TOu;
-        const float rhoA = toFloat(v.aerosolReflectanceFactor * Tg * v.oneMinusTasdSquared);
-        p.atmosphericReflectance = rhoA + rhoR;
-        if (spectralGround) p.zonalAlbedoSpectral = toFloat(fb * rhoB + (1.0 - fb) * rhoD);
-        p.diffuseBackscatter = p.zonalAlbedoSpectral * Htot * p.atmosphericReflectance /
-                               (1.0 - static_cast<double>(rhoD) * p.atmosphericReflectance);
-    }
-
-    // 12.
-    p.diffuseHorizontal = p.skyDiffuse + p.diffuseBackscatter;
-    p.globalHorizontal = p.directHorizontal + p.diffuseHorizontal;
-}
-
-void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& k, const AerosolState& aerosol,
-                              float ozoneColumn, float ozonePollution, const ZonalGround& ground, SpectralPoint& p) {
-    computeDiffuseIrradiance(diffuseInvariants(aerosol, ozoneColumn, ozonePollution, ground, p), sun, k,
-                             albedoSunFactors(sun.Zenit, sun.cosZenith), aerosol.beta, ground, p);
 }
 
 void computePhotonFluxes(SpectralPoint& p) {

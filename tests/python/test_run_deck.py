@@ -18,7 +18,7 @@ GOLDEN_DECKS = sorted((GOLDEN / "decks").glob("*.inp"))
 _LINES = [
     (r"Zenith Angle \(apparent\) =", ["zenith", "azimuth"]),
     (r"- Rayleigh =", ["air_mass"]),
-    (r"Extraterrestrial = .* Terrestrial =", ["extraterrestrial", "direct_normal", None]),
+    (r"Extraterrestrial = .* Terrestrial =", ["extraterrestrial", "direct_normal", "beam_transmittance"]),
     (r"Sky Diffuse =", ["direct_tilt", "diffuse_tilt", "ground_reflected", "global_tilt"]),
     (r"^  Direct Beam = .* Diffuse = .* Global =", ["direct_horizontal", "diffuse_horizontal", "global_horizontal"]),
     (r"Rayleigh scattering =", ["rayleigh_diffuse", "aerosol_diffuse", "backscattered_diffuse"]),
@@ -122,7 +122,7 @@ def test_decks_agree_with_the_programs_report_and_spreadsheet(deck, tmp_path, li
     else:
         assert len(printed) == len(figures)
         if deck.stem.endswith("reference-am15"):  # every block of the report is read
-            assert len(printed[0]) == 49
+            assert len(printed[0]) == 50
         for row, case in zip(figures.itertuples(), printed):
             for name, text in case.items():
                 assert agrees(getattr(row, name), text), (deck.stem, row.Index, name, getattr(row, name), text)
@@ -194,6 +194,9 @@ def test_failures_raise_oserror_or_valueerror_naming_the_cause(tmp_path, library
     lines = (broken / "Abs_O2.dat").read_text(encoding="latin-1").splitlines(True)
     lines[2] = "280.0 not-a-number\n"
     (broken / "Abs_O2.dat").write_text("".join(lines), encoding="latin-1")
+    with pytest.raises(OSError, match=r"Abs_O2\.dat"):  # the manifest sees the change
+        telvan.run_deck(EXAMPLES / "reference-am15.inp", data=telvan.DataLibrary(broken))
+    (broken / "MANIFEST.sha256").unlink(missing_ok=True)  # a data set of one's own: the reader sees it
     with pytest.raises(OSError, match=r"Abs_O2\.dat.*\b3\b|\b3\b.*Abs_O2\.dat"):
         telvan.run_deck(EXAMPLES / "reference-am15.inp", data=telvan.DataLibrary(broken))
 
