@@ -196,6 +196,24 @@ void SpectralEngine::prepareSunPathArrays() {
         }
     }
     a.exactWater.clear();
+    a.waterMassPowerAt.clear();
+    a.waterMassExponent.clear();
+    a.waterJointPowerAt.clear();
+    a.waterJointExponent.clear();
+    a.waterJointRatio.clear();
+    a.waterPowers.assign(plan_.water.size(), WaterVapourMassPowers{});
+    for (std::size_t j = 0; j < plan_.water.size(); ++j) {
+        const WaterVapourRecord& r = plan_.water[j].record;
+        if (r.massForm == 0 && r.massDenominator != 0.0) {
+            a.waterMassPowerAt.push_back(static_cast<std::uint32_t>(j));
+            a.waterMassExponent.push_back(r.massDenominator);
+        }
+        if (r.jointForm == 0 && r.jointDenominator != 0.0 && plan_.water[j].invariants.jointPossible) {
+            a.waterJointPowerAt.push_back(static_cast<std::uint32_t>(j));
+            a.waterJointExponent.push_back(r.jointDenominator);
+            a.waterJointRatio.push_back(plan_.water[j].invariants.amountRatio);
+        }
+    }
     for (std::size_t j = 0; j < plan_.water.size(); ++j) {
         const std::uint32_t i = a.waterPoint[j];
         if (plan_.points[i].printed) {
@@ -305,12 +323,23 @@ void SpectralEngine::computeSunPathValues() {
 
     // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0);
     // the transmittance of a printed wavelength from the library.
+    // First the powers of the power-law corrections at the water mass (in
+    // single precision, as the corrections take it).
     const std::size_t waterCount = plan_.water.size();
     const std::uint32_t* waterPoint = a.waterPoint.data();
+    const float waterMass = static_cast<float>(sun_.massWater);
+    WaterVapourMassPowers* correctionPowers = a.waterPowers.data();
+    const std::size_t massPowers = a.waterMassPowerAt.size();
+    exactPowers(static_cast<double>(waterMass), a.waterMassExponent.data(), e, massPowers);
+    for (std::size_t j = 0; j < massPowers; ++j) correctionPowers[a.waterMassPowerAt[j]].mass = e[j];
+    const std::size_t jointPowers = a.waterJointPowerAt.size();
+    for (std::size_t j = 0; j < jointPowers; ++j) x[j] = waterMass * a.waterJointRatio[j];
+    exactPowers(x, a.waterJointExponent.data(), e, jointPowers);
+    for (std::size_t j = 0; j < jointPowers; ++j) correctionPowers[a.waterJointPowerAt[j]].joint = e[j];
     for (std::size_t j = 0; j < waterCount; ++j) {
         const PlannedWater& w = plan_.water[j];
-        const WaterVapourTransmittance t =
-            waterVapourPath(w.invariants, w.record, sources_.atmosphere->precipitableWater, sun_.massWater, waterPowers_.sunPath);
+        const WaterVapourTransmittance t = waterVapourPath(w.invariants, w.record, sources_.atmosphere->precipitableWater,
+                                                           sun_.massWater, waterPowers_.sunPath, correctionPowers[j]);
         const std::uint32_t i = waterPoint[j];
         a.tWaterDiffuse[i] = t.diffuse;
         a.waterOpticalDepth[i] = t.opticalDepth;
