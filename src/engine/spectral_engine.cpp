@@ -285,12 +285,11 @@ void SpectralEngine::computeSunPathValues() {
     const std::size_t n = a.count;
     double* x = a.arguments.data();
     float* single = a.singles.data();
-    std::uint8_t* doubt = a.doubt.data();
 
     const float* tauRayleigh = a.tauRayleigh.data();
     const double massRayleigh = sun_.massRayleigh;
     for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * tauRayleigh[i];
-    singlePrecisionExponentials(x, a.tRayleigh.data(), doubt, n);
+    singlePrecisionExponentials(x, a.tRayleigh.data(), n);
 
     // Gases: every term's factor, then the products in the order of the
     // gases, where a gas that does not absorb at a wavelength has the exact
@@ -302,7 +301,7 @@ void SpectralEngine::computeSunPathValues() {
     const double* singleDepth = a.singleGasDepth.data();
     const std::uint8_t* singleMass = a.singleGasMass.data();
     for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
-    singlePrecisionExponentials(x, single, doubt, singleCount);
+    singlePrecisionExponentials(x, single, singleCount);
     const std::uint32_t* singleAt = a.singleGasAt.data();
     for (std::size_t j = 0; j < singleCount; ++j) factors[singleAt[j]] = single[j];
     for (const std::uint32_t k : a.exactDoubleTerms) factors[factorAt[k]] = std::exp(gasSunArgument(terms[k], gasMasses_));
@@ -357,9 +356,9 @@ void SpectralEngine::computeSunPathValues() {
     float* tScattering = a.tAerosolScattering.data();
     float* tTotal = a.tAerosol.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauScattering[i]) * massAerosol;
-    singlePrecisionExponentials(x, tScattering, doubt, n);
+    singlePrecisionExponentials(x, tScattering, n);
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauTotal[i]) * massAerosol;
-    singlePrecisionExponentials(x, tTotal, doubt, n);
+    singlePrecisionExponentials(x, tTotal, n);
     for (std::size_t i = 0; i < n; ++i) {
         const AerosolDepths& d = a.aerosolDepths[i];
         a.tAerosolAbsorption[i] =
@@ -385,12 +384,12 @@ void SpectralEngine::computeSunPathValues() {
     }
     exactPowers(x, static_cast<double>(k.cR3), e, m);
     for (std::size_t j = 0; j < m; ++j) x[j] = -e[j];
-    singlePrecisionExponentials(x, 0.0, 0.5, single, doubt, m);
+    singlePrecisionExponentials(x, 0.0, 0.5, single, m);
     for (std::size_t j = 0; j < m; ++j) rayleighForward[at[j]] = single[j];
     const float* forwardA = a.forwardA.data();
     const float* forwardB = a.forwardB.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
-    singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
+    singlePrecisionExponentials(x, 1.0, -0.5, single, n);
     for (std::size_t i = 0; i < n; ++i) {
         const DiffuseSunTerms t = diffuseSunTerms(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, sun_.cosZenith,
                                                   rayleighPower[i], a.aerosolDepths[i].scattering, rayleighForward[i],
