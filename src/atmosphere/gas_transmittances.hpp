@@ -9,6 +9,7 @@
 // the transmittances with the optical masses of the case.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -92,10 +93,49 @@ struct GasSunTerm {
     GasMass mass = GasMass::O2;
     bool single = false;      // the transmittance is held in single precision
     bool layer = false;
-    std::uint8_t gas = 0;     // place in the products: 0-6 the mixed gases, 7-16 the trace gases
+    std::uint8_t gas = 0;     // its row in kSunPathGasRows, its place in the products
 };
 inline constexpr std::size_t kSunPathGases = 17;
 inline constexpr std::size_t kSunPathMixedGases = 7;
+
+// The gases of the sun's and the diffuse path, one row each in the order of
+// their products: the mixed gases, then the trace gases.  A gas's place in
+// the products is its row; ozone, with its bands, stands apart.
+struct SunPathGasRow {
+    const char* name;
+    GasMass mass;  // its optical mass along the sun's path
+    bool single;   // its transmittances are held in single precision
+    double (*depth)(const GasOpticalDepths& depths);      // κ u
+    LayerDepth (*layer)(const GasOpticalDepths& depths);  // null: no pollution layer
+};
+inline constexpr std::array<SunPathGasRow, kSunPathGases> kSunPathGasRows = {{
+    {"O2", GasMass::O2, false, [](const GasOpticalDepths& d) { return d.o2; }, nullptr},
+    {"O4", GasMass::O2, false, [](const GasOpticalDepths& d) { return d.o4; }, nullptr},
+    {"N2", GasMass::N2, true, [](const GasOpticalDepths& d) { return double{d.n2}; }, nullptr},
+    {"N2O", GasMass::N2O, true, [](const GasOpticalDepths& d) { return double{d.n2o}; }, nullptr},
+    {"CO", GasMass::CO, true, [](const GasOpticalDepths& d) { return double{d.co}; },
+     [](const GasOpticalDepths& d) { return d.coLayer; }},
+    {"CO2", GasMass::CO2, false, [](const GasOpticalDepths& d) { return d.co2; }, nullptr},
+    {"CH4", GasMass::CH4, true, [](const GasOpticalDepths& d) { return double{d.ch4}; },
+     [](const GasOpticalDepths& d) { return d.ch4Layer; }},
+    {"NO", GasMass::NO, true, [](const GasOpticalDepths& d) { return double{d.no}; },
+     [](const GasOpticalDepths& d) { return d.noLayer; }},
+    {"NO2", GasMass::NO2, true, [](const GasOpticalDepths& d) { return double{d.no2}; },
+     [](const GasOpticalDepths& d) { return d.no2Layer; }},
+    {"NO3", GasMass::NO2, true, [](const GasOpticalDepths& d) { return double{d.no3}; },
+     [](const GasOpticalDepths& d) { return d.no3Layer; }},
+    {"HNO3", GasMass::HNO3, true, [](const GasOpticalDepths& d) { return double{d.hno3}; },
+     [](const GasOpticalDepths& d) { return d.hno3Layer; }},
+    {"SO2", GasMass::SO2, true, [](const GasOpticalDepths& d) { return double{d.so2}; },
+     [](const GasOpticalDepths& d) { return d.so2Layer; }},
+    {"NH3", GasMass::NH3, true, [](const GasOpticalDepths& d) { return double{d.nh3}; }, nullptr},
+    {"BrO", GasMass::Ozone, true, [](const GasOpticalDepths& d) { return double{d.bro}; }, nullptr},
+    {"CH2O", GasMass::N2O, true, [](const GasOpticalDepths& d) { return double{d.ch2o}; },
+     [](const GasOpticalDepths& d) { return d.ch2oLayer; }},
+    {"HNO2", GasMass::HNO3, true, [](const GasOpticalDepths& d) { return double{d.hno2}; },
+     [](const GasOpticalDepths& d) { return d.hno2Layer; }},
+    {"ClNO3", GasMass::NO2, true, [](const GasOpticalDepths& d) { return double{d.clno3}; }, nullptr},
+}};
 struct GasSunPath {
     std::uint32_t firstTerm = 0;  // index of the wavelength's first term in the array of terms
     std::uint8_t mixedCount = 0;  // terms [0, mixedCount) are mixed gases, the rest trace gases

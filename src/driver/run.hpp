@@ -8,41 +8,34 @@
 #include <string>
 
 #include "aerosol/aerosol_state.hpp"
+#include "atmosphere/absorption_files.hpp"
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
+#include "atmosphere/water_vapour_transmittance.hpp"
 #include "deck/deck_cards.hpp"
 #include "deck/input_deck.hpp"
 #include "driver/data_file.hpp"
 #include "driver/file_names.hpp"
-#include "driver/pass_plan.hpp"
-#include "driver/sun_path_values.hpp"
 #include "driver/run_driver.hpp"
+#include "engine/spectral_engine.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
 #include "model/broadband_totals.hpp"
+#include "model/spectral_point.hpp"
 #include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
+#include "output/spectral_tables.hpp"
 #include "output/uv_integrals.hpp"
+#include "radiation/albedo_table.hpp"
 #include "radiation/circumsolar_correction.hpp"
+#include "radiation/diffuse_irradiance.hpp"
+#include "radiation/extraterrestrial_spectrum.hpp"
 #include "radiation/tilted_surface.hpp"
 #include "sun/daily_integration.hpp"
-#include "atmosphere/water_vapour_transmittance.hpp"
-#include "radiation/diffuse_irradiance.hpp"
-#include "output/spectral_tables.hpp"
-#include "radiation/albedo_table.hpp"
-#include "radiation/extraterrestrial_spectrum.hpp"
-#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
-
-// The 18 absorption files opened at the start of every run, in their order.
-enum GasFile : std::size_t {
-    kFileO2, kFileO4, kFileN2, kFileN2O, kFileNO, kFileNO2, kFileNO3, kFileHNO3, kFileSO2U,
-    kFileSO2I, kFileCO, kFileCO2, kFileCH4, kFileNH3, kFileBrO, kFileCH2O, kFileHNO2, kFileClNO,
-    kGasFileCount
-};
 
 class Run {
 public:
@@ -53,7 +46,7 @@ public:
 private:
     // Start and end of the run.
     void start();
-    void openGasFiles();
+    void openAbsorptionFiles(FileOpening opening);
     void closeAll();
     void reportFailure(const std::string& message);
     // Every open output file gets what is buffered and `marker`; all close.
@@ -75,14 +68,7 @@ private:
     // One spectral pass over the extraterrestrial spectrum.
     void spectralPass();
     void readPassFromFiles();
-    PassPoint planWavelength(float fileIrradiance);
-    void prepareSunPathArrays();
-    void computeSunPathValues();
     void computeWavelengths();
-    void printWavelength(std::size_t index);
-    double exactMixedGasTransmittance(const GasSunPath& path) const;
-    void redoWavelengthsInDoubt(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out);
-    void fillPoint(std::size_t index);
     void writeWavelength();
     void afterPass();
 
@@ -105,10 +91,7 @@ private:
     OutputFile report_;
     OutputFile spreadsheet_;
     OutputFile scan_;
-    std::array<DataFile, kGasFileCount> gasFiles_;
-    DataFile waterFile_;
-    DataFile ozoneUvFile_;
-    DataFile ozoneIrFile_;
+    std::array<DataFile, kAbsorptionFileCount> absorptionData_;  // by row of the table of absorption files
     DataFile spectrumFile_;
 
     // Records of the model.
@@ -124,13 +107,11 @@ private:
     AlbedoTable localAlbedoTable_;
     const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
     PhotopicTable photopic_;
-    DiffuseCoefficients diffuseCoefficients_;
-    WaterVapourPathPowers waterPowers_;
-    GasMasses gasMasses_;
-    AlbedoSunFactors albedoSun_;
-    PassPlan plan_;
-    SunPathArrays sunPath_;
-    double apertureShare_ = 1;  // of the circumsolar radiometer, per sun position
+    SpectralEngine engine_;
+    struct PlannedSpectrum {  // of the pass the plan was read from
+        FixedText<64> source;
+        float referenceSolarConstant = 0;
+    } plannedSpectrum_;
     AbsorptionFiles absorptionFiles_;
     AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;
