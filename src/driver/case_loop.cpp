@@ -35,7 +35,7 @@ void Run::runCases() {
     }
 }
 
-bool Run::caseGeometry() { return computeCaseGeometry(deck_, atmosphere_, sun_, report_); }
+bool Run::caseGeometry() { return computeCaseGeometry(deck_, {atmosphere_.pressure, atmosphere_.groundTemperature}, sun_, report_); }
 
 // Once per run, at the first case whose geometry passes its checks.
 void Run::firstComputedCaseSteps() {
