@@ -24,14 +24,15 @@ void Run::runCases() {
     cards_->readCard17(deck_);
     captureContents();
     for (;;) {
+        if (stopRequested()) return;
         ++caseIndex_;
         if (board_ != nullptr && board_->stopped()) return;
-        if (const int signal = runStopSignal(); signal != 0) throw RunInterrupted{signal};
         if (!cards_->readCard17a(deck_)) return;
         caseDate_ = {deck_.year, deck_.month, deck_.day};  // as given: the geometry may move the day to UT's
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);
             runDailyCase();
+            if (stoppedBy_ != 0) return;
         } else if (!caseGeometry()) {
             captureSkipped();
         } else if (takeCase()) {
@@ -41,7 +42,7 @@ void Run::runCases() {
     }
 }
 
-bool Run::caseGeometry() { return computeCaseGeometry(deck_, atmosphere_, sun_, report_); }
+bool Run::caseGeometry() { return computeCaseGeometry(deck_, {atmosphere_.pressure, atmosphere_.groundTemperature}, sun_, report_); }
 
 // Once per run, at the first case whose geometry passes its checks.
 void Run::firstComputedCaseSteps() {
@@ -105,7 +106,9 @@ void Run::runDailyCase() {
     dailyScalingLineDone_ = true;
     if (!takeCase()) return;
     dailySums_ = DailySums{};
+    inDailySteps_ = true;
     while (nextDailyStep(day_, sun_)) {
+        if (stopRequested()) return;
         sun_.massRayleigh = rayleighAirMass(sun_.Zenit);
         computeOpticalMasses(sun_);
         firstComputedCaseSteps();
@@ -114,6 +117,7 @@ void Run::runDailyCase() {
         afterPass();
         accumulateDailyStep(dailySums_, deck_, sun_.cosZenith, totals_, uv_.doseRates[kErythemaCie]);
     }
+    inDailySteps_ = false;
     writeDailyResults(report_, deck_, day_, dailySums_);
     captureDay();
 }
