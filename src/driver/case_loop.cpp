@@ -86,6 +86,9 @@ void Run::runDailyCase() {
         case DaySetUp::MonthUndefined:
             writeMonthUndefined(report_, deck_.month);
             return;
+        case DaySetUp::LatitudeOutOfRange:
+            writeLatitudeOutOfRange(report_, deck_.latitude);
+            return;
         case DaySetUp::SunTooLow:
             writeSunTooLow(report_, day_);
             return;
