@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "io/io_failure.hpp"
 
 namespace telvan {

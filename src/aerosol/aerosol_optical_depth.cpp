@@ -89,37 +89,12 @@ AerosolDepths aerosolOpticalDepths(const AerosolState& aerosol, float wavelength
     return d;
 }
 
-AerosolTransmittances aerosolTransmittances(const AerosolDepths& d, float massAerosol) {
-    AerosolTransmittances t;
-    if (!d.present) return t;
-    const double mass = massAerosol;
-    t.scattering = static_cast<float>(std::exp(-static_cast<double>(d.scattering) * mass));
-    t.total = static_cast<float>(std::exp(-static_cast<double>(d.total) * mass));
-    t.absorption = aerosolAbsorption(d, t, massAerosol);
-    return t;
-}
-
-float aerosolAbsorption(const AerosolDepths& d, const AerosolTransmittances& t, float massAerosol) {
+float aerosolAbsorption(const AerosolDepths& d, float tScattering, float tTotal, float massAerosol) {
     // A very long slant path underflows both single-precision
     // transmittances; their ratio is then the absorption along that path.
-    return t.scattering > 0.0f
-               ? static_cast<float>(static_cast<double>(t.total) / t.scattering)
+    return tScattering > 0.0f
+               ? static_cast<float>(static_cast<double>(tTotal) / tScattering)
                : static_cast<float>(std::exp(-(static_cast<double>(d.total) - d.scattering) * static_cast<double>(massAerosol)));
-}
-
-void computeAerosolTransmittances(const AerosolDepths& d, float massAerosol, SpectralPoint& point) {
-    point.tauAerosol = d.total;
-    point.tauAerosolScattering = d.scattering;
-    const AerosolTransmittances t = aerosolTransmittances(d, massAerosol);
-    point.tAerosolScattering = t.scattering;
-    point.tAerosol = t.total;
-    point.tAerosolAbsorption = t.absorption;
-}
-
-void computeAerosolOptics(const AerosolState& aerosol, float massAerosol, SpectralPoint& point) {
-    computeAerosolTransmittances(
-        aerosolOpticalDepths(aerosol, point.wavelength, point.wavelengthMicron, point.singleScatteringAlbedo),
-        massAerosol, point);
 }
 
 }  // namespace telvan

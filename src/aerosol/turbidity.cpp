@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "io/io_failure.hpp"
 #include "io/record_layout.hpp"
 

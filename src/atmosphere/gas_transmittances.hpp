@@ -17,19 +17,11 @@
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/constants.hpp"
+#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
-
-// Relative optical mass of the diffuse path, for every gas.
-constexpr double kDiffusePathMass = 1.66;
-
-// A product transmittance below the smallest normal double (it underflowed
-// to 0, or nearly) is taken at that value when its optical depth is formed,
-// so the depth stays finite: at most 708.4 along the path, divided by the
-// Rayleigh mass.
-inline constexpr double kProductTransmittanceFloor = std::numeric_limits<double>::min();
 
 // The extra column of one gas in the pollution layer: κ Δu (atm-cm x atm-cm⁻¹).
 struct LayerDepth {

@@ -1,7 +1,7 @@
 // Rayleigh scattering by the air molecules.
 #pragma once
 
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

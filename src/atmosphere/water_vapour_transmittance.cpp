@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/constants.hpp"
+
 namespace telvan {
 
 namespace {
@@ -10,7 +12,6 @@ namespace {
 // Exponent of the absorber amount in the band's optical depth (a curve of
 // growth between the weak and strong line limits).
 constexpr double kAmountExponent = 0.9426;
-constexpr float kDiffuseMass = 1.66f;
 
 double limited(double v, double low, double high) { return std::clamp(v, low, high); }
 
@@ -68,7 +69,7 @@ WaterVapourPathPowers waterVapourPathPowers(float precipitableWater, double mass
     const double w = precipitableWater;
     // (1.66 w)^0.9426: the diffuse-path mass enters the amount in double
     // precision (the mass corrections take it as a single-precision mass).
-    return {std::pow(w * massWater, kAmountExponent), std::pow(1.66 * w, kAmountExponent)};
+    return {std::pow(w * massWater, kAmountExponent), std::pow(kDiffusePathMass * w, kAmountExponent)};
 }
 
 WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
@@ -102,7 +103,7 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
     }
 
     // Mass correction of the diffuse path.
-    const float m2 = kDiffuseMass;
+    const float m2 = kDiffusePathMassSingle;
     const float bm2 = static_cast<float>(limited(massCorrection(r, m2), 0.1, 6));
     bw = limited(bw, 0.05, 7);
     v.amountCorrection = bw;

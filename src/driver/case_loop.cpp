@@ -67,10 +67,29 @@ void Run::firstComputedCaseSteps() {
 // What depends on the sun position and holds for a whole spectral pass.
 void Run::sunDependentSetUp() {
     if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry(deck_, sun_);
-    diffuseCoefficients_ = diffuseCoefficients(sun_.cosZenith, sun_.massOzone);
-    waterPowers_ = waterVapourPathPowers(atmosphere_.precipitableWater, sun_.massWater);
-    albedoSun_ = albedoSunFactors(sun_.Zenit, sun_.cosZenith);
-    gasMasses_ = gasMasses(sun_);
+    engine_.configure(
+        PassSettings{
+            .zonal = {.albedoChoice = deck_.zonalAlbedoChoice, .albedo = deck_.zonalAlbedo, .table = &zonalAlbedoTable_},
+            .tilted = deck_.tiltMode != 0,
+            .local = {.spectral = deck_.localAlbedoChoice >= 0, .albedo = deck_.localAlbedo},
+            .localTable = localAlbedo_,
+            .gasMode = deck_.gasMode,
+            .wavelengthMin = deck_.wavelengthMin,
+            .wavelengthMax = deck_.wavelengthMax,
+            .uv = deck_.uvMode == 1,
+            .illuminance = deck_.illuminanceMode != 0,
+            .scans = deck_.scanMode == 1,
+            .printed = deck_.printMode != 0,
+            .printMin = deck_.printMin,
+            .printMax = deck_.printMax,
+            .printInterval = deck_.INTVL,
+        },
+        PlanSources{.atmosphere = &atmosphere_,
+                    .gases = &gases_,
+                    .aerosol = &aerosol_,
+                    .radiometer = &radiometer_,
+                    .photopic = &photopic_});
+    engine_.setSun(sun_, tilt_);
 }
 
 void Run::runCase() {

@@ -4,9 +4,9 @@
 
 namespace telvan {
 
-void DataFile::open(const std::filesystem::path& directory, const std::string& name) {
+void DataFile::open(const std::filesystem::path& directory, const std::string& name, const DataManifest* manifest) {
     name_ = name;
-    text_ = std::make_unique<TextFile>(TextFile::load(directory / name, name));
+    text_ = std::make_unique<TextFile>(loadDataFile(directory, name, manifest));
     reader_ = std::make_unique<FreeFormatReader>(*text_);
     exhausted = false;
     order = RecordOrder{};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "atmosphere/absorption_records.hpp"
+#include "io/data_manifest.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/text_file.hpp"
 
@@ -16,8 +17,9 @@ namespace telvan {
 
 class DataFile {
 public:
-    // Loads the file (missing: input failure naming it).
-    void open(const std::filesystem::path& directory, const std::string& name);
+    // Loads the file (missing: input failure naming it) and checks it
+    // against the manifest when there is one.
+    void open(const std::filesystem::path& directory, const std::string& name, const DataManifest* manifest);
     bool isOpen() const { return reader_ != nullptr; }
     const std::string& name() const { return name_; }
 

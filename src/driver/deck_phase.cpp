@@ -37,16 +37,16 @@ void Run::readDeck() {
         return;
     }
     if (waterVapourFileNeeded(atmosphere_)) {
-        waterFile_.open(options_.directory, "Abs_H2O.dat");
+        waterFile_.open(options_.directory, "Abs_H2O.dat", manifest());
         waterFile_.skipHeader();
     }
 
     cards.readCard5(d);
     setUpOzoneColumn(d, atmosphere_);
     if (ozoneFilesNeeded(atmosphere_)) {
-        ozoneUvFile_.open(options_.directory, "Abs_O3UV.dat");
+        ozoneUvFile_.open(options_.directory, "Abs_O3UV.dat", manifest());
         ozoneUvFile_.skipHeader();
-        ozoneIrFile_.open(options_.directory, "Abs_O3IR.dat");
+        ozoneIrFile_.open(options_.directory, "Abs_O3IR.dat", manifest());
         ozoneIrFile_.skipHeader();
     }
 
@@ -57,7 +57,7 @@ void Run::readDeck() {
     cards.readCard7(d);
     cards.readCard7a(d);
     if (d.spectrumChoice >= 1 && d.spectrumChoice <= 7) {
-        spectrumFile_.open(options_.directory, "Spctrm_" + std::to_string(d.spectrumChoice) + ".dat");
+        spectrumFile_.open(options_.directory, "Spctrm_" + std::to_string(d.spectrumChoice) + ".dat", manifest());
     }
 
     cards.readCard8(d);
@@ -76,14 +76,14 @@ void Run::readDeck() {
     writeTemperaturesBlock(report_, atmosphere_);
 
     cards.readCard10(d);
-    if (d.zonalAlbedoChoice >= 0) loadAlbedoTable(d.zonalAlbedoChoice, "10", options_.directory, zonalAlbedoTable_, report_);
+    if (d.zonalAlbedoChoice >= 0) loadAlbedoTable(d.zonalAlbedoChoice, "10", options_.directory, zonalAlbedoTable_, report_, manifest());
     cards.readCard10b(d);
     if (d.tiltMode != 0) {
         cards.readCard10c(d);
         if (d.localAlbedoChoice >= 0 && d.localAlbedoChoice == d.zonalAlbedoChoice) {
             localAlbedo_ = &zonalAlbedoTable_;
         } else if (d.localAlbedoChoice >= 0) {
-            loadAlbedoTable(d.localAlbedoChoice, "10c", options_.directory, localAlbedoTable_, report_);
+            loadAlbedoTable(d.localAlbedoChoice, "10c", options_.directory, localAlbedoTable_, report_, manifest());
         }
     }
 
@@ -120,7 +120,7 @@ void Run::readDeck() {
         scan_.create(path(names_.scanFileName), names_.scanFileName.str());
     }
     cards.readCard15(d);
-    if (d.illuminanceMode != 0) photopic_ = loadPhotopicTable(d.illuminanceMode, options_.directory);
+    if (d.illuminanceMode != 0) photopic_ = loadPhotopicTable(d.illuminanceMode, options_.directory, manifest());
     cards.readCard16(d);
 
     adjustWavelengthLimits(d);

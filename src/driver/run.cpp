@@ -79,11 +79,12 @@ void Run::start() {
     deckReader_ = std::make_unique<FreeFormatReader>(*deckText_);
     cards_ = std::make_unique<DeckCards>(*deckReader_);
     report_.create(path(names_.outputFileName), names_.outputFileName.str());
+    manifest_ = DataManifest::loadIfPresent(options_.directory);
     openGasFiles();
 }
 
 void Run::openGasFiles() {
-    for (std::size_t i = 0; i < kGasFileCount; ++i) gasFiles_[i].open(options_.directory, kGasFileNames[i]);
+    for (std::size_t i = 0; i < kGasFileCount; ++i) gasFiles_[i].open(options_.directory, kGasFileNames[i], manifest());
     for (DataFile& f : gasFiles_) f.skipHeader();
 }
 

@@ -11,28 +11,27 @@
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
+#include "atmosphere/water_vapour_transmittance.hpp"
 #include "deck/deck_cards.hpp"
 #include "deck/input_deck.hpp"
 #include "driver/data_file.hpp"
 #include "driver/file_names.hpp"
-#include "driver/pass_plan.hpp"
-#include "driver/sun_path_values.hpp"
 #include "driver/run_driver.hpp"
+#include "engine/spectral_engine.hpp"
 #include "io/output_file.hpp"
 #include "io/text_file.hpp"
-#include "output/broadband_totals.hpp"
+#include "model/broadband_totals.hpp"
+#include "model/spectral_point.hpp"
 #include "output/instrument_smoothing.hpp"
 #include "output/photopic_table.hpp"
+#include "output/spectral_tables.hpp"
 #include "output/uv_integrals.hpp"
+#include "radiation/albedo_table.hpp"
 #include "radiation/circumsolar_correction.hpp"
+#include "radiation/diffuse_irradiance.hpp"
+#include "radiation/extraterrestrial_spectrum.hpp"
 #include "radiation/tilted_surface.hpp"
 #include "sun/daily_integration.hpp"
-#include "atmosphere/water_vapour_transmittance.hpp"
-#include "radiation/diffuse_irradiance.hpp"
-#include "output/spectral_tables.hpp"
-#include "radiation/albedo_table.hpp"
-#include "radiation/extraterrestrial_spectrum.hpp"
-#include "radiation/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -70,18 +69,13 @@ private:
     // One spectral pass over the extraterrestrial spectrum.
     void spectralPass();
     void readPassFromFiles();
-    PassPoint planWavelength(float fileIrradiance);
-    void prepareSunPathArrays();
-    void computeSunPathValues();
     void computeWavelengths();
-    void printWavelength(std::size_t index);
-    double exactMixedGasTransmittance(const GasSunPath& path) const;
-    void redoWavelengthsInDoubt(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out);
-    void fillPoint(std::size_t index);
     void writeWavelength();
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
+    // The manifest of the data library, when the run directory holds one.
+    const DataManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
 
     RunOptions options_;
     FileNames names_;
@@ -89,6 +83,7 @@ private:
     bool deckEnded_ = false;  // a fatal deck error ended the run early
 
     // Files.
+    std::optional<DataManifest> manifest_;
     std::unique_ptr<TextFile> deckText_;
     std::unique_ptr<FreeFormatReader> deckReader_;
     std::unique_ptr<DeckCards> cards_;
@@ -114,13 +109,11 @@ private:
     AlbedoTable localAlbedoTable_;
     const AlbedoTable* localAlbedo_ = &localAlbedoTable_;  // the zonal table when both codes are equal
     PhotopicTable photopic_;
-    DiffuseCoefficients diffuseCoefficients_;
-    WaterVapourPathPowers waterPowers_;
-    GasMasses gasMasses_;
-    AlbedoSunFactors albedoSun_;
-    PassPlan plan_;
-    SunPathArrays sunPath_;
-    double apertureShare_ = 1;  // of the circumsolar radiometer, per sun position
+    SpectralEngine engine_;
+    struct PlannedSpectrum {  // of the pass the plan was read from
+        FixedText<64> source;
+        float referenceSolarConstant = 0;
+    } plannedSpectrum_;
     AbsorptionFiles absorptionFiles_;
     AbsorptionRecords absorptionRecords_;
     CircumsolarRadiometer radiometer_;

@@ -30,7 +30,7 @@ TextFile::TextFile(std::string name, std::string_view content)
       }(), content.size()) {}
 
 TextFile::TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t size)
-    : name_(std::move(name)), text_(std::move(text)) {
+    : name_(std::move(name)), text_(std::move(text)), size_(size) {
     const char* data = text_.get();
     const std::size_t n = size;
     lines_.reserve(n / 24 + 1);

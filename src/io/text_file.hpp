@@ -23,6 +23,8 @@ public:
     static TextFile load(const std::filesystem::path& path, std::string name);
 
     std::string_view name() const { return name_; }
+    // The bytes of the file as read.
+    std::string_view content() const { return std::string_view(text_.get(), size_); }
     std::size_t lineCount() const { return lines_.size(); }
     // The character just past a line is readable: its line end (a line feed
     // or a carriage return) or, after a last line without one, the NUL that
@@ -42,6 +44,7 @@ private:
 
     std::string name_;
     std::unique_ptr<char[]> text_;
+    std::size_t size_ = 0;
     std::vector<Span> lines_;
 };
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "io/record_writer.hpp"
-#include "output/broadband_totals.hpp"
+#include "model/broadband_totals.hpp"
 #include "output/photopic_table.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

@@ -10,7 +10,7 @@
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

@@ -4,18 +4,20 @@
 #include <limits>
 #include <string>
 
+#include "io/data_manifest.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_file.hpp"
 
 namespace telvan {
 
-PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const std::filesystem::path& directory) {
+PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const std::filesystem::path& directory,
+                                const DataManifest* manifest) {
     PhotopicTable table;
     const std::string name = illuminanceMode < 0 ? "VLambda.dat" : "VMLambda.dat";
     table.cieYear = illuminanceMode < 0 ? 24 : 88;
 
-    const TextFile file = TextFile::load(directory / name, name);
+    const TextFile file = loadDataFile(directory, name, manifest);
     FreeFormatReader reader(file);
     const std::string where = "\"" + name + "\", line ";
     if (reader.skipHeader() == ReadStatus::EndOfFile) {

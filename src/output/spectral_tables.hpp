@@ -10,7 +10,7 @@
 
 #include "io/fixed_text.hpp"
 #include "io/record_writer.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "io/data_manifest.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/io_failure.hpp"
 #include "io/record_layout.hpp"
@@ -84,7 +85,7 @@ AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card) 
 }
 
 void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std::filesystem::path& directory,
-                     AlbedoTable& table, RecordSink& report) {
+                     AlbedoTable& table, RecordSink& report, const DataManifest* manifest) {
     const AlbedoMaterial material = albedoMaterial(materialCode, card);
     table.materialCode = materialCode;
     table.materialName = material.name;
@@ -92,7 +93,7 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
     table.rowCount = 0;
     if (materialCode == kWaterMaterial) return;
 
-    const TextFile file = TextFile::load(directory / std::string(material.fileName), std::string(material.fileName));
+    const TextFile file = loadDataFile(directory, std::string(material.fileName), manifest);
     FreeFormatReader reader(file);
     std::int32_t rowsRead = 0;
     float previousWavelength = -std::numeric_limits<float>::infinity();

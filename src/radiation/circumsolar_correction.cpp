@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "io/io_failure.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
 
@@ -338,23 +338,6 @@ double circumsolarRadianceSum(const CircumsolarRadiometer& r, std::int32_t aeros
     return sum;
 }
 
-double modelledCircumsolarIrradiance(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
-                                     float massRayleigh, const SpectralPoint& p) {
-    return circumsolarIrradiance(circumsolarRadianceSum(r, aerosolModelIndex, relativeHumidity, zonalAlbedo, p),
-                                 massRayleigh, p.directNormal);
-}
-
-double circumsolarIrradiance(double radianceSum, float massRayleigh, double directNormal) {
-    const double pi = kPi;
-    return static_cast<double>(massRayleigh) * directNormal * radianceSum * pi / 3;
-}
-
-void computeCircumsolar(const CircumsolarRadiometer& r, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
-                        const SunGeometry& sun, SpectralPoint& p) {
-    const double sum = r.state > 0 ? circumsolarRadianceSum(r, aerosolModelIndex, relativeHumidity, zonalAlbedo, p) : 0.0;
-    computeCircumsolar(r, sum, sun, p);
-}
-
 double circumsolarApertureShare(const CircumsolarRadiometer& r, const SunGeometry& sun) {
     // Share of the aperture above the horizon when the sun is within Apert
     // of it: the circular segment cut by the horizon.
@@ -364,24 +347,6 @@ double circumsolarApertureShare(const CircumsolarRadiometer& r, const SunGeometr
         F = 1 - 0.5 * (x - std::sin(x)) / kPi;
     }
     return F;
-}
-
-void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, const SunGeometry& sun, SpectralPoint& p) {
-    computeCircumsolar(r, radianceSum, sun, r.state > 0 ? circumsolarApertureShare(r, sun) : 1.0, p);
-}
-
-void computeCircumsolar(const CircumsolarRadiometer& r, double radianceSum, const SunGeometry& sun, double F,
-                        SpectralPoint& p) {
-    if (r.state <= 0) {
-        p.directCircumsolar = p.directNormal;
-        p.diffuseMinusCircumsolar = p.diffuseHorizontal;
-        return;
-    }
-    const double C = circumsolarIrradiance(radianceSum, sun.massRayleigh, p.directNormal);
-    p.diffuseMinusCircumsolar = std::max(0.1 * p.diffuseHorizontal, p.diffuseHorizontal - F * C * sun.cosZenith);
-    const double denominator = F * sun.cosZenith;
-    p.circumsolar = denominator > 0 ? (p.diffuseHorizontal - p.diffuseMinusCircumsolar) / denominator : 0.0;
-    p.directCircumsolar = p.directNormal + p.circumsolar;
 }
 
 }  // namespace telvan

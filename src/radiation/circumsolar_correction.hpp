@@ -15,7 +15,9 @@
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
+#include "model/constants.hpp"
+#include "numerics/lanes.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -113,36 +115,58 @@ void writeCircumsolarReport(RecordSink& report, const CircumsolarRadiometer& rad
 // Fraction of the sun's disc the instrument sees at an off-axis angle θ (rad).
 double penumbraFunction(const CircumsolarRadiometer& radiometer, double thetaRadians);
 
-// The aureole irradiance C (W m-2 nm-1) the instrument receives at the
-// current wavelength, from wavelengthMicron, tauRayleigh,
-// tauAerosolScattering and directNormal of the point and the Rayleigh mass.
-double modelledCircumsolarIrradiance(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity,
-                                     float zonalAlbedo, float massRayleigh, const SpectralPoint& point);
-
-// Per wavelength, after diffuseHorizontal and before the tilted surface:
-// sets directCircumsolar and diffuseMinusCircumsolar, and circumsolar when
-// the state is 1 or 2.  With the state 0 or negative the direct and diffuse
-// values pass unchanged.  zonalAlbedo is the card-10a constant (0.2 with a
-// spectral zonal albedo).  When F × cosZenith is not positive (the sun on the
-// horizon) circumsolar is 0.
 // The field-of-view integral of the sky radiance at a wavelength, per unit
 // direct beam and Rayleigh mass: it depends on the radiometer, the aerosol
-// and the optical depths only (needs wavelengthMicron, tauRayleigh and
-// tauAerosolScattering of `point`).
+// and the optical depths only (reads wavelengthMicron, tauRayleigh and
+// tauAerosolScattering of `point`).  zonalAlbedo is the card-10a constant
+// (0.2 with a spectral zonal albedo).
 double circumsolarRadianceSum(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex,
                               float relativeHumidity, float zonalAlbedo, const SpectralPoint& point);
-// The modelled circumsolar irradiance C from that integral.
-double circumsolarIrradiance(double radianceSum, float massRayleigh, double directNormal);
-// The split of the diffuse irradiance with a precomputed integral.
-void computeCircumsolar(const CircumsolarRadiometer& radiometer, double radianceSum, const SunGeometry& sun,
-                        SpectralPoint& point);
-// The same with the share of the aperture above the horizon, F, of the sun
-// position (1 unless the sun is within the aperture of the horizon).
-double circumsolarApertureShare(const CircumsolarRadiometer& radiometer, const SunGeometry& sun);
-void computeCircumsolar(const CircumsolarRadiometer& radiometer, double radianceSum, const SunGeometry& sun,
-                        double apertureShare, SpectralPoint& point);
 
-void computeCircumsolar(const CircumsolarRadiometer& radiometer, std::int32_t aerosolModelIndex, float relativeHumidity, float zonalAlbedo,
-                        const SunGeometry& sun, SpectralPoint& point);
+// The share F of the aperture above the horizon for the sun position (1
+// unless the sun is within the aperture of the horizon).
+double circumsolarApertureShare(const CircumsolarRadiometer& radiometer, const SunGeometry& sun);
+
+// The aureole irradiance C (W m-2 nm-1) the instrument receives, from the
+// integral, the Rayleigh mass and the direct normal irradiance: m DN Σ π/3.
+template <class D>
+inline D circumsolarIrradiance(double massRayleigh, D directNormal, D radianceSum) {
+    const double pi = kPi;
+    return massRayleigh * directNormal * radianceSum * pi / 3;
+}
+
+// What stays the same for every wavelength of the case.
+struct CircumsolarCase {
+    bool active = false;        // state 1 or 2
+    double apertureShare = 1;   // F
+    double massRayleigh = 0;
+    double cosZenith = 0;
+};
+template <class L>
+struct CircumsolarSplit {
+    typename L::D circumsolar;              // at normal incidence; 0 when inactive
+    typename L::D directCircumsolar;        // direct normal plus circumsolar
+    typename L::D diffuseMinusCircumsolar;
+};
+// Per wavelength, after diffuseHorizontal and before the tilted plane: the
+// aureole moves from the diffuse irradiance to the direct beam, at most 90 %
+// of the diffuse.  Inactive, the direct and diffuse values pass unchanged.
+// When F × cosZenith is not positive (the sun on the horizon) circumsolar is
+// 0.
+template <class L>
+inline CircumsolarSplit<L> circumsolarSplit(const CircumsolarCase& c, typename L::D radianceSum,
+                                            typename L::D directNormal, typename L::D diffuseHorizontal) {
+    using D = typename L::D;
+    CircumsolarSplit<L> s{L::d(0.0), directNormal, diffuseHorizontal};
+    if (!c.active) return s;
+    const D C = circumsolarIrradiance(c.massRayleigh, directNormal, radianceSum);
+    const D tenth = 0.1 * diffuseHorizontal;
+    const D rest = diffuseHorizontal - c.apertureShare * C * c.cosZenith;
+    s.diffuseMinusCircumsolar = lanes::select(tenth < rest, rest, tenth);
+    const double denominator = c.apertureShare * c.cosZenith;
+    s.circumsolar = denominator > 0 ? (diffuseHorizontal - s.diffuseMinusCircumsolar) / denominator : L::d(0.0);
+    s.directCircumsolar = directNormal + s.circumsolar;
+    return s;
+}
 
 }  // namespace telvan

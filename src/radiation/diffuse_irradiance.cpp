@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "aerosol/asymmetry_factor.hpp"
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "radiation/spectral_albedo.hpp"
 
 namespace telvan {
 
 namespace {
 
-// Relative mass of the diffuse path between the ground and the sky.
-constexpr double kDiffuseMass = 1.66;
 // Below this cosine the aerosol correction exponent no longer follows the sun.
 constexpr float kLowestCosine = 0.07f;
 // Cosine of the mean zenith angle of the diffuse light (about 53 degrees).
@@ -19,8 +17,6 @@ constexpr double kDiffuseCosine = 0.6;
 // Aerosol scattering optical depth above which multiple scattering
 // lowers the forward fractions.
 constexpr float kThickAerosol = 0.2f;
-// A diffuse path with less transmittance takes part in no reflection.
-constexpr double kOpaqueDiffusePath = 1E-12;
 
 float toFloat(double v) { return static_cast<float>(v); }
 
@@ -71,8 +67,8 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
 
     // Transmittances of the diffuse path.
     const double omega = p.singleScatteringAlbedo;
-    v.TRd = toFloat(std::exp(-kDiffuseMass * tauR));
-    const float tauAd = toFloat(kDiffuseMass * p.tauAerosol);
+    v.TRd = toFloat(std::exp(-kDiffusePathMass * tauR));
+    const float tauAd = toFloat(kDiffusePathMass * p.tauAerosol);
     v.Tasd = toFloat(std::exp(-omega * tauAd));
     v.Taad = toFloat(std::exp(-(1.0 - omega) * tauAd));
     // Ozone absorption of the reflected ultraviolet on its way up.
@@ -99,27 +95,9 @@ double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) 
     return -std::pow((static_cast<double>(tauRayleigh) - k.cR1) / k.cR2, static_cast<double>(k.cR3));
 }
 
-double aerosolForwardExponent(const DiffuseInvariants& v, float cosZenith) {
-    return aerosolForwardExponent(v.A, v.B, cosZenith);
-}
-
 double aerosolForwardExponent(float A, float B, float cosZenith) {
     const double mu = cosZenith;
     return (B * mu + A) * mu;
-}
-
-DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
-                                float tauRayleigh, float tRayleigh, float tauAerosolScattering) {
-    const float FR = rayleighForwardCorrected(k, tauRayleigh)
-                         ? toFloat(0.5 * std::exp(rayleighForwardExponent(k, tauRayleigh)))
-                         : 0.5f;
-    const float Fa = toFloat(1.0 - 0.5 * std::exp(aerosolForwardExponent(v, cosZenith)));
-    return diffuseSunTerms(v, k, cosZenith, tRayleigh, tauAerosolScattering, FR, Fa);
-}
-
-DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& v, const DiffuseCoefficients& k, float cosZenith,
-                                float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
-    return diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, cosZenith, tRayleigh, tauAerosolScattering, FR, Fa);
 }
 
 DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, float cosZenith,
@@ -151,73 +129,6 @@ DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const Dif
     }
     t.Fa = toFloat(static_cast<double>(Fa) * Fc);
     return t;
-}
-
-void computeDiffuseIrradiance(const DiffuseInvariants& v, const SunGeometry& sun, const DiffuseCoefficients& k,
-                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
-                              SpectralPoint& p) {
-    computeDiffuseIrradiance(v, diffuseSunTerms(v, k, sun.cosZenith, p.tauRayleigh, p.tRayleigh, p.tauAerosolScattering),
-                             sun, albedoSun, betaAerosol, ground, p);
-}
-
-void computeDiffuseIrradiance(const DiffuseInvariants& v, const DiffuseSunTerms& t, const SunGeometry& sun,
-                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
-                              SpectralPoint& p) {
-    // 2. Irradiance available for scattering.
-    const double H0 = sun.Zenit >= kGrazingZenith ? static_cast<double>(p.extraterrestrial) / sun.massRayleigh
-                                                  : static_cast<double>(p.extraterrestrialHorizontal);
-    const double S = static_cast<double>(p.tAbsorbers) * H0 * t.TOd;
-
-    // 4. The Rayleigh component.
-    const double TR = p.tRayleigh;
-    p.diffuseRayleigh = t.FR * S * t.rayleighScattered;
-    p.asymmetry = v.asymmetry;
-    const float Fa = t.Fa;
-
-    // 7., 8.
-    p.diffuseAerosol = 0.0;
-    if (betaAerosol > 0.0f) p.diffuseAerosol = Fa * S * TR * (1.0 - static_cast<double>(p.tAerosolScattering));
-    p.skyDiffuse = p.diffuseRayleigh + p.diffuseAerosol;
-
-    // 9. Absorption of the diffuse path.
-    const double Tg = v.gasDiffuse * p.tWaterDiffuse * v.Taad;
-    p.tAbsorbersDiffuse = Tg;
-
-    // 10. Ground albedos for the beam and the diffuse light.
-    float rhoB = ground.albedo;
-    float rhoD = ground.albedo;
-    p.diffuseBackscatter = 0.0;
-    p.atmosphericReflectance = 0.0;
-    const double Htot = p.directHorizontal + p.skyDiffuse;
-    double fb = 0.0;
-    const bool spectralGround = ground.albedoChoice >= 0;
-    if (spectralGround) {
-        fb = Htot > 0.0 ? p.directHorizontal / Htot : 0.0;
-        const AlbedoValues albedo = spectralAlbedo(v.zonal, albedoSun);
-        rhoB = albedo.albedoBeam;
-        rhoD = albedo.albedoDiffuse;
-    }
-    p.zonalAlbedoSpectral = rhoB > rhoD ? rhoB : rhoD;
-
-    // 11. Multiple reflections between the ground and the atmosphere.
-    if (Tg > kOpaqueDiffusePath) {
-        const double rhoR = (1.0 - v.FRd) * Tg * v.sqrtTasd * v.oneMinusTRd * v.TOu;
-        const float rhoA = toFloat(v.aerosolReflectanceFactor * Tg * v.oneMinusTasdSquared);
-        p.atmosphericReflectance = rhoA + rhoR;
-        if (spectralGround) p.zonalAlbedoSpectral = toFloat(fb * rhoB + (1.0 - fb) * rhoD);
-        p.diffuseBackscatter = p.zonalAlbedoSpectral * Htot * p.atmosphericReflectance /
-                               (1.0 - static_cast<double>(rhoD) * p.atmosphericReflectance);
-    }
-
-    // 12.
-    p.diffuseHorizontal = p.skyDiffuse + p.diffuseBackscatter;
-    p.globalHorizontal = p.directHorizontal + p.diffuseHorizontal;
-}
-
-void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& k, const AerosolState& aerosol,
-                              float ozoneColumn, float ozonePollution, const ZonalGround& ground, SpectralPoint& p) {
-    computeDiffuseIrradiance(diffuseInvariants(aerosol, ozoneColumn, ozonePollution, ground, p), sun, k,
-                             albedoSunFactors(sun.Zenit, sun.cosZenith), aerosol.beta, ground, p);
 }
 
 void computePhotonFluxes(SpectralPoint& p) {

@@ -9,8 +9,9 @@
 #include "aerosol/aerosol_state.hpp"
 #include "radiation/albedo_table.hpp"
 #include "radiation/spectral_albedo.hpp"
-#include "radiation/spectral_point.hpp"
-#include "sun/sun_geometry.hpp"
+#include "model/spectral_point.hpp"
+#include "model/constants.hpp"
+#include "numerics/lanes.hpp"
 
 namespace telvan {
 
@@ -41,27 +42,14 @@ struct ZonalGround {
     const AlbedoTable* table = nullptr;  // used when albedoChoice >= 0
 };
 
-// One wavelength step, after the direct beam.  Reads from `point` the
-// wavelength, extraterrestrial, extraterrestrialHorizontal, tAbsorbers,
-// directHorizontal, tRayleigh, tauRayleigh, tauOzone, tWaterDiffuse,
-// tMixedGasDiffuse, tTraceGasDiffuse, tauAerosol, tauAerosolScattering,
-// tAerosolScattering and singleScatteringAlbedo.  Sets asymmetry,
-// diffuseRayleigh, diffuseAerosol, skyDiffuse, tAbsorbersDiffuse,
-// zonalAlbedoSpectral, atmosphericReflectance, diffuseBackscatter,
-// diffuseHorizontal and globalHorizontal.  `ozoneColumn` and
-// `ozonePollution` (the O3 pollution increment) are in atm-cm.
-void computeDiffuseIrradiance(const SunGeometry& sun, const DiffuseCoefficients& coefficients,
-                              const AerosolState& aerosol, float ozoneColumn, float ozonePollution,
-                              const ZonalGround& ground, SpectralPoint& point);
-
-// Photon fluxes (cm⁻² s⁻¹ nm⁻¹) of the global, direct normal and diffuse
-// irradiance of `point`.
 // What the diffuse computation of a wavelength needs that does not depend
 // on the sun: forward fractions of the diffuse light, transmittances of the
 // diffuse path, the asymmetry factor and the zonal reflectance of the
-// wavelength.  Needs tauRayleigh, tauOzone, tauAerosol,
-// tauAerosolScattering, singleScatteringAlbedo and the diffuse-path gas
-// products of `point`.
+// wavelength.  Reads tauRayleigh, tauOzone, tauAerosol,
+// tauAerosolScattering, singleScatteringAlbedo, wavelength,
+// wavelengthMicron and the diffuse-path gas products of `point`;
+// `ozoneColumn` and `ozonePollution` (the O3 pollution increment) are in
+// atm-cm.
 struct DiffuseInvariants {
     double tauOzone = 0;
     double tauOzonePower = 0;  // tauOzone^0.95 where 0 < tauOzone <= 2
@@ -81,40 +69,142 @@ struct DiffuseInvariants {
 DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColumn, float ozonePollution,
                                     const ZonalGround& ground, const SpectralPoint& point);
 
-// The sun-dependent part of a wavelength's diffuse computation.
-void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const SunGeometry& sun,
-                              const DiffuseCoefficients& coefficients, const AlbedoSunFactors& albedoSun,
-                              float betaAerosol, const ZonalGround& ground, SpectralPoint& point);
+// The forward fractions of the sun's beam come from exponentials that a
+// case evaluates for all wavelengths in one sweep:
+//   FR = 0.5 e^x where rayleighForwardCorrected, 0.5 elsewhere, with x the
+//        Rayleigh exponent;
+//   Fa = 1 - 0.5 e^y, with y the aerosol exponent (A, B of the invariants).
+bool rayleighForwardCorrected(const DiffuseCoefficients& coefficients, float tauRayleigh);
+double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float tauRayleigh);
+double aerosolForwardExponent(float A, float B, float cosZenith);
 
-// The exponentials and powers of the sun-dependent part: they need only the
-// sun, the wavelength's invariants and its Rayleigh and aerosol-scattering
-// values, so a case can evaluate them for all wavelengths in one sweep.
+// The sun-dependent terms of a wavelength's diffuse light, from the ozone
+// depth of the diffuse path and its 0.95 power, and the two forward
+// fractions before the thick-aerosol correction.
 struct DiffuseSunTerms {
     double TOd = 1;                // ozone transmittance of the diffuse path
     float FR = 0.5f;               // Rayleigh forward fraction of the beam
     double rayleighScattered = 0;  // 1 - TR^0.9
     float Fa = 0;                  // aerosol forward fraction, corrected for thick aerosol
 };
-DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& invariants, const DiffuseCoefficients& coefficients,
-                                float cosZenith, float tauRayleigh, float tRayleigh, float tauAerosolScattering);
-// The same from the two forward fractions before the thick-aerosol
-// correction, FR = 0.5 e^x where rayleighForwardCorrected (0.5 elsewhere)
-// and Fa = 1 - 0.5 e^y, with x and y the exponents below.
-DiffuseSunTerms diffuseSunTerms(const DiffuseInvariants& invariants, const DiffuseCoefficients& coefficients,
-                                float cosZenith, float tRayleigh, float tauAerosolScattering, float FR, float Fa);
-bool rayleighForwardCorrected(const DiffuseCoefficients& coefficients, float tauRayleigh);
-double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float tauRayleigh);
-double aerosolForwardExponent(const DiffuseInvariants& invariants, float cosZenith);
-double aerosolForwardExponent(float A, float B, float cosZenith);
-// The same from the ozone depth of the diffuse path and its 0.95 power, the
-// only invariants the terms read.
 DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
                                 float cosZenith, float tRayleigh, float tauAerosolScattering, float FR, float Fa);
-// The rest of the sun-dependent part, from those terms.
-void computeDiffuseIrradiance(const DiffuseInvariants& invariants, const DiffuseSunTerms& terms, const SunGeometry& sun,
-                              const AlbedoSunFactors& albedoSun, float betaAerosol, const ZonalGround& ground,
-                              SpectralPoint& point);
 
+// The scattered light of a wavelength, by lanes (see numerics/lanes.hpp).
+template <class L>
+struct SkyLight {
+    typename L::D extraterrestrial;            // W m-2 nm-1, in double
+    typename L::F extraterrestrialHorizontal;
+    typename L::F tAbsorbers;                  // of the sun's path, ozone apart
+    typename L::F tRayleigh, tAerosolScattering;
+    typename L::D TOd;                         // the terms of diffuseSunTerms
+    typename L::F FR;
+    typename L::D rayleighScattered;
+    typename L::F Fa;
+};
+// What stays the same for every wavelength of the case.
+struct SkyCase {
+    bool grazing = false;   // Zenit >= kGrazingZenith
+    bool aerosol = false;   // beta > 0
+    double massRayleigh = 0;
+};
+template <class L>
+struct SkyDiffuse {
+    typename L::D rayleigh;  // diffuseRayleigh
+    typename L::D aerosol;   // diffuseAerosol
+    typename L::D sky;       // skyDiffuse, their sum
+};
+template <class L>
+inline SkyDiffuse<L> skyDiffuse(const SkyCase& c, const SkyLight<L>& in) {
+    using lanes::wide;
+    SkyDiffuse<L> d;
+    // 2. Irradiance available for scattering: near the horizon it follows
+    // the Rayleigh mass rather than the vanishing cosine.
+    const typename L::D H0 = c.grazing ? in.extraterrestrial / c.massRayleigh : wide(in.extraterrestrialHorizontal);
+    const typename L::D S = wide(in.tAbsorbers) * H0 * in.TOd;
+    // 3., 4. The Rayleigh component: the forward share of what the
+    // molecules scatter out of the beam.
+    d.rayleigh = wide(in.FR) * S * in.rayleighScattered;
+    // 5. to 8. The aerosol component, the forward share of what the aerosol
+    // scatters out of the beam that the molecules left.
+    d.aerosol = c.aerosol ? wide(in.Fa) * S * wide(in.tRayleigh) * (1.0 - wide(in.tAerosolScattering)) : L::d(0.0);
+    d.sky = d.rayleigh + d.aerosol;
+    return d;
+}
+
+// 9. Absorption of the diffuse path (mass 1.66): gases, water vapour and
+// aerosol absorption, tAbsorbersDiffuse.
+template <class L>
+inline typename L::D diffusePathAbsorbers(typename L::D gasDiffuse, typename L::D tWaterDiffuse, typename L::F Taad) {
+    return gasDiffuse * tWaterDiffuse * lanes::wide(Taad);
+}
+
+// The ground and the atmosphere above it at a wavelength.
+template <class L>
+struct GroundExchange {
+    typename L::D directHorizontal;
+    typename L::D skyDiffuse;
+    typename L::D tAbsorbersDiffuse;
+    typename L::F zonalBeam, zonalDiffuse;  // albedos of a spectral zonal ground
+    // Of the invariants: reflectance of the atmosphere for the light going up.
+    typename L::F FRd;
+    typename L::D sqrtTasd, oneMinusTRd, TOu, aerosolReflectanceFactor, oneMinusTasdSquared;
+};
+template <class L>
+struct GroundReflections {
+    typename L::F zonalAlbedoSpectral;
+    typename L::D atmosphericReflectance;
+    typename L::D diffuseBackscatter;
+    typename L::D diffuseHorizontal;
+    typename L::D globalHorizontal;
+};
+// 10. to 12.: the zonal albedo (`ground`: the deck constant or a spectral
+// material, whose beam and diffuse albedos the caller gives) and the light
+// that goes back and forth between the ground and the atmosphere, summed
+// over all orders of reflection.
+template <class L>
+inline GroundReflections<L> groundReflections(const ZonalGround& ground, const GroundExchange<L>& in) {
+    using lanes::narrow;
+    using lanes::narrowMask;
+    using lanes::select;
+    using lanes::wide;
+    using D = typename L::D;
+    using F = typename L::F;
+    GroundReflections<L> r;
+    // 10. Ground albedos for the beam and the diffuse light, and the share
+    // fb of the beam in the light reaching the ground.
+    const D Htot = in.directHorizontal + in.skyDiffuse;
+    D fb = L::d(0.0);
+    F rhoB = L::f(ground.albedo);
+    F rhoD = rhoB;
+    const bool spectral = ground.albedoChoice >= 0;
+    if (spectral) {
+        fb = select(Htot > 0.0, in.directHorizontal / Htot, L::d(0.0));
+        rhoB = in.zonalBeam;
+        rhoD = in.zonalDiffuse;
+    }
+    F zonal = select(rhoB > rhoD, rhoB, rhoD);
+    // 11. Multiple reflections, unless the diffuse path is opaque: the
+    // reflectance of the atmosphere (Rayleigh and aerosol) for the light the
+    // ground sends up.
+    const auto reflects = in.tAbsorbersDiffuse > kOpaqueDiffusePath;
+    const D rhoR = (1.0 - wide(in.FRd)) * in.tAbsorbersDiffuse * in.sqrtTasd * in.oneMinusTRd * in.TOu;
+    const F rhoA = narrow(in.aerosolReflectanceFactor * in.tAbsorbersDiffuse * in.oneMinusTasdSquared);
+    r.atmosphericReflectance = select(reflects, wide(rhoA) + rhoR, L::d(0.0));
+    if (spectral) zonal = select(narrowMask(reflects), narrow(fb * wide(rhoB) + (1.0 - fb) * wide(rhoD)), zonal);
+    r.zonalAlbedoSpectral = zonal;
+    r.diffuseBackscatter = select(reflects,
+                                  wide(zonal) * Htot * r.atmosphericReflectance /
+                                      (1.0 - wide(rhoD) * r.atmosphericReflectance),
+                                  L::d(0.0));
+    // 12.
+    r.diffuseHorizontal = in.skyDiffuse + r.diffuseBackscatter;
+    r.globalHorizontal = in.directHorizontal + r.diffuseHorizontal;
+    return r;
+}
+
+// Photon fluxes (cm⁻² s⁻¹ nm⁻¹) of the global, direct normal and diffuse
+// irradiance of `point`.
 void computePhotonFluxes(SpectralPoint& point);
 
 }  // namespace telvan

@@ -9,7 +9,7 @@
 #include "io/fixed_text.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/record_writer.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/spectral_point.hpp"
 
 namespace telvan {
 

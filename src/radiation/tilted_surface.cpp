@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 
@@ -72,57 +72,6 @@ void writeTiltAngles(RecordSink& report, const TiltGeometry& g) {
 
 float aerosolRayleighRatio(const SpectralPoint& p) {
     return p.tauRayleigh > 0 ? static_cast<float>(static_cast<double>(p.tauAerosolScattering) / p.tauRayleigh) : 0.5f;
-}
-
-void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const AlbedoValues& local, SpectralPoint& p) {
-    computeTiltedIrradiance(deck, g, local, aerosolRayleighRatio(p), p);
-}
-
-void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& g, const AlbedoValues& local, float r,
-                             SpectralPoint& p) {
-    if (deck.tiltMode == 0) {
-        p.directTilt = p.directNormal;
-        p.diffuseTilt = p.diffuseHorizontal;
-        p.globalTilt = p.globalHorizontal;
-        p.groundReflected = 0;
-        return;
-    }
-
-    p.directTilt = g.cosIncidenceLit * p.directNormal;
-
-    // The anisotropic model describes an aerosol-laden sky; a sky whose
-    // scattering is mostly molecular is close to isotropic.  Between the two
-    // the ratios are blended linearly in r = τ_aerosol-scattering / τ_Rayleigh.
-    float ratio;
-    if (r <= 0.5f) {
-        ratio = g.isotropicRatio;
-    } else if (r >= 1.5f) {
-        ratio = g.anisotropicRatio;
-    } else {
-        ratio = static_cast<float>((r - 0.5) * g.anisotropicRatio + (1.5 - r) * g.isotropicRatio);
-    }
-    p.diffuseTilt = ratio * p.diffuseHorizontal;
-
-    // Foreground albedo: the deck constant, or the spectral material with its
-    // beam reflectance weighted by how squarely the sun faces the plane's
-    // azimuth and its diffuse reflectance for the sky light.
-    float albedo;
-    if (deck.localAlbedoChoice < 0) {
-        albedo = deck.localAlbedo;
-    } else {
-        const double rhoN = local.albedoNominal;
-        const double rhoB = local.albedoBeam;
-        const double rhoD = local.albedoDiffuse;
-        albedo = std::max(local.albedoBeam, local.albedoDiffuse);
-        if (p.tAbsorbersDiffuse > 1e-12 && p.globalHorizontal > 0) {
-            albedo = static_cast<float>((rhoD * p.diffuseHorizontal + (rhoN + (rhoB - rhoN) * g.absCosAzimuthDifference) * p.directHorizontal) /
-                                        p.globalHorizontal);
-        }
-    }
-    p.localAlbedoSpectral = albedo;
-
-    p.groundReflected = static_cast<double>(albedo) * g.groundViewFactor * p.globalHorizontal;
-    p.globalTilt = p.directTilt + p.diffuseTilt + p.groundReflected;
 }
 
 }  // namespace telvan

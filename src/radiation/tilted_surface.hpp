@@ -9,7 +9,9 @@
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/albedo_table.hpp"
-#include "radiation/spectral_point.hpp"
+#include "model/constants.hpp"
+#include "model/spectral_point.hpp"
+#include "numerics/lanes.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -39,23 +41,76 @@ TiltGeometry computeTiltGeometry(const InputDeck& deck, const SunGeometry& sun);
 // The ANGLES block of the report (not written in the daily mode).
 void writeTiltAngles(RecordSink& report, const TiltGeometry& geometry);
 
-// Per wavelength, after the circumsolar values and before the broadband sums.
-// Reads directNormal, directHorizontal, diffuseHorizontal, globalHorizontal,
-// tAbsorbersDiffuse, tauRayleigh and tauAerosolScattering; sets directTilt,
-// diffuseTilt, globalTilt, groundReflected and (tilted surface only)
-// localAlbedoSpectral.  `localAlbedoValues` are the three reflectances of
-// the spectral albedo routine for the local material at this wavelength; they
-// are read only when deck.localAlbedoChoice >= 0.  With tiltMode 0 the tilt
-// fields are copies of the horizontal (direct normal) ones and no ground
-// reflection is added.
-// r = τ aerosol scattering / τ Rayleigh, which blends the isotropic and
-// anisotropic diffuse ratios (0.5 without Rayleigh depth).
+// r = τ aerosol scattering / τ Rayleigh of a wavelength, which blends the
+// isotropic and anisotropic diffuse ratios (0.5 without Rayleigh depth).
+// Reads tauRayleigh and tauAerosolScattering of `point`.
 float aerosolRayleighRatio(const SpectralPoint& point);
-// The same with that ratio already computed.
-void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& geometry, const AlbedoValues& localAlbedoValues,
-                             float aerosolRayleighRatio, SpectralPoint& point);
 
-void computeTiltedIrradiance(const InputDeck& deck, const TiltGeometry& geometry, const AlbedoValues& localAlbedoValues,
-                             SpectralPoint& point);
+// The foreground of the tilted plane: the deck constant, or a spectral
+// material whose nominal, beam and diffuse albedos the caller gives.
+struct LocalGround {
+    bool spectral = false;  // localAlbedoChoice >= 0
+    float albedo = 0;       // the constant
+};
+
+template <class L>
+struct TiltedLight {
+    typename L::D directNormal, directHorizontal, diffuseHorizontal, globalHorizontal;
+    typename L::D tAbsorbersDiffuse;
+    typename L::F aerosolRayleighRatio;
+    typename L::F localNominal, localBeam, localDiffuse;  // of a spectral foreground
+};
+template <class L>
+struct TiltedIrradiance {
+    typename L::D directTilt, diffuseTilt, groundReflected, globalTilt;
+    typename L::F localAlbedoSpectral;  // tilted plane only
+};
+
+// Per wavelength, after the circumsolar values and before the broadband
+// sums.  On a horizontal plane (`tilted` false) the tilt values are the
+// horizontal ones (direct normal for the beam) and no ground reflection is
+// added.
+template <class L>
+inline TiltedIrradiance<L> tiltedIrradiance(bool tilted, const TiltGeometry& g, const LocalGround& local,
+                                            const TiltedLight<L>& in) {
+    using lanes::narrow;
+    using lanes::narrowMask;
+    using lanes::select;
+    using lanes::wide;
+    using D = typename L::D;
+    using F = typename L::F;
+    TiltedIrradiance<L> t{in.directNormal, in.diffuseHorizontal, L::d(0.0), in.globalHorizontal, L::f(local.albedo)};
+    if (!tilted) return t;
+    t.directTilt = static_cast<double>(g.cosIncidenceLit) * in.directNormal;
+
+    // The anisotropic model describes an aerosol-laden sky; a sky whose
+    // scattering is mostly molecular is close to isotropic.  Between the two
+    // the ratios are blended linearly in r = τ_aerosol-scattering / τ_Rayleigh.
+    const F r = in.aerosolRayleighRatio;
+    const D rd = wide(r);
+    const F blended = narrow((rd - static_cast<double>(kIsotropicSky)) * static_cast<double>(g.anisotropicRatio) +
+                             (static_cast<double>(kAnisotropicSky) - rd) * static_cast<double>(g.isotropicRatio));
+    const F ratio = select(r <= kIsotropicSky, L::f(g.isotropicRatio),
+                           select(r >= kAnisotropicSky, L::f(g.anisotropicRatio), blended));
+    t.diffuseTilt = wide(ratio) * in.diffuseHorizontal;
+
+    // Foreground albedo: the deck constant, or the spectral material with its
+    // beam reflectance weighted by how squarely the sun faces the plane's
+    // azimuth and its diffuse reflectance for the sky light (the larger of
+    // the two where no light reaches the ground).
+    if (local.spectral) {
+        const D weighted = (wide(in.localDiffuse) * in.diffuseHorizontal +
+                            (wide(in.localNominal) + (wide(in.localBeam) - wide(in.localNominal)) *
+                                                         static_cast<double>(g.absCosAzimuthDifference)) *
+                                in.directHorizontal) /
+                           in.globalHorizontal;
+        const auto lit = narrowMask((in.tAbsorbersDiffuse > kOpaqueDiffusePath) & (in.globalHorizontal > 0.0));
+        t.localAlbedoSpectral =
+            select(lit, narrow(weighted), select(in.localBeam < in.localDiffuse, in.localDiffuse, in.localBeam));
+    }
+    t.groundReflected = wide(t.localAlbedoSpectral) * static_cast<double>(g.groundViewFactor) * in.globalHorizontal;
+    t.globalTilt = t.directTilt + t.diffuseTilt + t.groundReflected;
+    return t;
+}
 
 }  // namespace telvan

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "sun/optical_masses.hpp"
 #include "sun/solar_position.hpp"
 

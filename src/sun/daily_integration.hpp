@@ -11,7 +11,7 @@
 
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
-#include "output/broadband_totals.hpp"
+#include "model/broadband_totals.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {

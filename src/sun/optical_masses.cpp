@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 

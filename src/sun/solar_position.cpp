@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 

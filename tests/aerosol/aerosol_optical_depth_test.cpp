@@ -10,18 +10,21 @@ namespace {
 // Expected values: Ångström's law and the exponent fit worked by hand in
 // Python, every stored quantity rounded to single precision.
 
-SpectralPoint at(float nm, float omega = 1.0f) {
-    SpectralPoint p;
-    p.wavelength = nm;
-    p.wavelengthMicron = nm / 1000.0f;
-    p.singleScatteringAlbedo = omega;
-    return p;
+AerosolDepths at(const AerosolState& a, float nm, float omega = 1.0f) {
+    return aerosolOpticalDepths(a, nm, nm / 1000.0f, omega);
 }
 
-float tauAt(const AerosolState& a, float nm) {
-    SpectralPoint p = at(nm);
-    computeAerosolOptics(a, 1.0f, p);
-    return p.tauAerosol;
+float tauAt(const AerosolState& a, float nm) { return at(a, nm).total; }
+
+// The transmittances of the sun's path as a case forms them: the two
+// exponentials, then the absorption from them.
+struct Transmittances {
+    float total, scattering, absorption;
+};
+Transmittances sunPath(const AerosolDepths& d, float mass) {
+    const float ts = static_cast<float>(std::exp(-static_cast<double>(d.scattering) * mass));
+    const float tt = static_cast<float>(std::exp(-static_cast<double>(d.total) * mass));
+    return {tt, ts, aerosolAbsorption(d, ts, tt, mass)};
 }
 
 TEST(AerosolOpticalDepth, TwoExponentsJoinAt500nm) {
@@ -57,13 +60,20 @@ TEST(AerosolOpticalDepth, TransmittancesOfTheSunsPath) {
     a.aerosolModelIndex = kSraUrban;
     a.alpha2 = 1.3f;
     a.beta = 0.1f;
-    SpectralPoint p = at(700, 0.9f);
-    computeAerosolOptics(a, 2.5f, p);
-    EXPECT_NEAR(p.tauAerosol, 0.1589910, 2e-7);
-    EXPECT_NEAR(p.tauAerosolScattering, 0.1430919, 2e-7);
-    EXPECT_NEAR(p.tAerosol, 0.6720130, 2e-7);
-    EXPECT_NEAR(p.tAerosolScattering, 0.6992620, 2e-7);
-    EXPECT_NEAR(p.tAerosolAbsorption, 0.9610318, 2e-7);
+    const AerosolDepths d = at(a, 700, 0.9f);
+    const Transmittances t = sunPath(d, 2.5f);
+    EXPECT_NEAR(d.total, 0.1589910, 2e-7);
+    EXPECT_NEAR(d.scattering, 0.1430919, 2e-7);
+    EXPECT_NEAR(t.total, 0.6720130, 2e-7);
+    EXPECT_NEAR(t.scattering, 0.6992620, 2e-7);
+    EXPECT_NEAR(t.absorption, 0.9610318, 2e-7);
+
+    // A slant path so long that both single-precision transmittances
+    // underflow: the absorption is that of the path itself, e^-(τa - τs) m.
+    const AerosolDepths thick{true, 10.0f, 9.0f};
+    const Transmittances far = sunPath(thick, 20.0f);
+    EXPECT_EQ(far.scattering, 0.0f);
+    EXPECT_NEAR(far.absorption, 2.0611536e-9, 1e-15);
 }
 
 TEST(AerosolOpticalDepth, NoAerosolWithBetaZeroOrBelow) {
@@ -74,14 +84,10 @@ TEST(AerosolOpticalDepth, NoAerosolWithBetaZeroOrBelow) {
         a.tau500 = 0.1f;
         a.alpha2 = 1.3f;
         a.beta = beta;
-        SpectralPoint p = at(700, 0.8f);
-        p.tauAerosol = 5;  // a value of the previous wavelength
-        computeAerosolOptics(a, 3.0f, p);
-        EXPECT_EQ(p.tauAerosol, 0.0f);
-        EXPECT_EQ(p.tauAerosolScattering, 0.0f);
-        EXPECT_EQ(p.tAerosol, 1.0f);
-        EXPECT_EQ(p.tAerosolScattering, 1.0f);
-        EXPECT_EQ(p.tAerosolAbsorption, 1.0f);
+        const AerosolDepths d = at(a, 700, 0.8f);
+        EXPECT_FALSE(d.present);
+        EXPECT_EQ(d.total, 0.0f);
+        EXPECT_EQ(d.scattering, 0.0f);
     }
 }
 

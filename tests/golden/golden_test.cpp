@@ -60,6 +60,29 @@ TEST_P(Golden, OutputsAreByteForByteTheExpectedFiles) {
     }
 }
 
+// The fast numerics (exponentials and logarithms of whole arrays, exact to
+// the library's rounding, with the doubtful elements taken from the
+// library) against the build that takes every value from the library: the
+// programs run as they are shipped, and every file they write must be the
+// same byte for byte.
+TEST_P(Golden, LibraryNumericsWriteTheSameFiles) {
+    const std::string deck = readFile(goldenDir() / "decks" / (GetParam() + ".inp"));
+    RunFixture fast("library");
+    RunFixture library("library");
+    fast.write("TELVAN2.INP", deck);
+    library.write("TELVAN2.INP", deck);
+    const RunResult a = fast.runProgram(TELVAN_BATCH_PROGRAM, "");
+    const RunResult b = library.runProgram(TELVAN_LIBRARY_NUMERICS_PROGRAM, "");
+    ASSERT_EQ(a.status, 0) << a.console;
+    ASSERT_EQ(b.status, 0) << b.console;
+    for (const char* file : {"TELVAN2.OUT", "TELVAN2.EXT", "TELVAN2.SCN"}) {
+        ASSERT_EQ(fast.exists(file), library.exists(file)) << file;
+        if (fast.exists(file)) {
+            EXPECT_TRUE(fast.read(file) == library.read(file)) << file << " differs";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Decks, Golden, ::testing::ValuesIn(goldenDecks()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string n = info.param;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "aerosol/aerosol_state.hpp"
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 #include "io/io_failure.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
 
@@ -211,7 +211,8 @@ TEST(CircumsolarIntegral, AgreesWithTheModelOfTheAureole) {
         p.tauRayleigh = c.tauRayleigh;
         p.tauAerosolScattering = c.tauScattering;
         p.directNormal = c.directNormal;
-        const double C = modelledCircumsolarIrradiance(r, c.model, c.humidity, c.zonalAlbedo, c.mass, p);
+        const double C = circumsolarIrradiance(
+            c.mass, p.directNormal, circumsolarRadianceSum(r, c.model, c.humidity, c.zonalAlbedo, p));
         EXPECT_NEAR(C, c.expected, 2e-6 * c.expected) << c.model;
     }
 }
@@ -247,6 +248,19 @@ TEST(CircumsolarIntegral, ThePreparedSkyGivesTheSameIntegralBitForBit) {
             }
         }
     }
+}
+
+// The split of one wavelength in the scalar lane, as a case runs it, its
+// results into the point (circumsolar only when the radiometer is active).
+void computeCircumsolar(const CircumsolarRadiometer& r, std::int32_t model, float humidity, float zonalAlbedo,
+                        const SunGeometry& sun, SpectralPoint& p) {
+    const bool active = r.state > 0;
+    const CircumsolarCase c{active, active ? circumsolarApertureShare(r, sun) : 1.0, sun.massRayleigh, sun.cosZenith};
+    const double sum = active ? circumsolarRadianceSum(r, model, humidity, zonalAlbedo, p) : 0.0;
+    const CircumsolarSplit<ScalarLane> split = circumsolarSplit<ScalarLane>(c, sum, p.directNormal, p.diffuseHorizontal);
+    if (active) p.circumsolar = split.circumsolar;
+    p.directCircumsolar = split.directCircumsolar;
+    p.diffuseMinusCircumsolar = split.diffuseMinusCircumsolar;
 }
 
 TEST(CircumsolarSplit, MovesTheAureoleFromDiffuseToDirect) {

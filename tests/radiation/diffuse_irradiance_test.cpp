@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "sun/sun_geometry.hpp"
+
 namespace telvan {
 namespace {
 
@@ -67,9 +69,40 @@ Step baseStep() {
     return s;
 }
 
+// The steps of a wavelength in the order a case takes them, in the scalar
+// lane: the invariants, the forward fractions from their exponents, the
+// sun-dependent terms, the sky light, the diffuse path and the ground.
 void run(Step& s, float massOzone = 1.99f) {
-    computeDiffuseIrradiance(s.sun, diffuseCoefficients(s.sun.cosZenith, massOzone), s.aerosol, s.ozoneColumn,
-                             s.ozonePollution, s.ground, s.point);
+    SpectralPoint& p = s.point;
+    const DiffuseCoefficients k = diffuseCoefficients(s.sun.cosZenith, massOzone);
+    const DiffuseInvariants v = diffuseInvariants(s.aerosol, s.ozoneColumn, s.ozonePollution, s.ground, p);
+    const float FR = rayleighForwardCorrected(k, p.tauRayleigh)
+                         ? static_cast<float>(0.5 * std::exp(rayleighForwardExponent(k, p.tauRayleigh)))
+                         : 0.5f;
+    const float Fa = static_cast<float>(1.0 - 0.5 * std::exp(aerosolForwardExponent(v.A, v.B, s.sun.cosZenith)));
+    const DiffuseSunTerms t = diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, s.sun.cosZenith, p.tRayleigh,
+                                              p.tauAerosolScattering, FR, Fa);
+    const SkyCase sky{s.sun.Zenit >= kGrazingZenith, s.aerosol.beta > 0.0f, s.sun.massRayleigh};
+    const SkyDiffuse<ScalarLane> d =
+        skyDiffuse<ScalarLane>(sky, {p.extraterrestrial, p.extraterrestrialHorizontal, p.tAbsorbers, p.tRayleigh,
+                                     p.tAerosolScattering, t.TOd, t.FR, t.rayleighScattered, t.Fa});
+    const double Tg = diffusePathAbsorbers<ScalarLane>(v.gasDiffuse, p.tWaterDiffuse, v.Taad);
+    const AlbedoSunFactors albedoSun = albedoSunFactors(s.sun.Zenit, s.sun.cosZenith);
+    const bool spectral = s.ground.albedoChoice >= 0;
+    const GroundReflections<ScalarLane> g = groundReflections<ScalarLane>(
+        s.ground, {p.directHorizontal, d.sky, Tg, spectral ? beamAlbedo(v.zonal, albedoSun) : 0.0f,
+                   spectral ? v.zonal.diffuse : 0.0f, v.FRd, v.sqrtTasd, v.oneMinusTRd, v.TOu,
+                   v.aerosolReflectanceFactor, v.oneMinusTasdSquared});
+    p.asymmetry = v.asymmetry;
+    p.diffuseRayleigh = d.rayleigh;
+    p.diffuseAerosol = d.aerosol;
+    p.skyDiffuse = d.sky;
+    p.tAbsorbersDiffuse = Tg;
+    p.zonalAlbedoSpectral = g.zonalAlbedoSpectral;
+    p.atmosphericReflectance = g.atmosphericReflectance;
+    p.diffuseBackscatter = g.diffuseBackscatter;
+    p.diffuseHorizontal = g.diffuseHorizontal;
+    p.globalHorizontal = g.globalHorizontal;
 }
 
 TEST(DiffuseIrradiance, FullSequenceOfOneWavelength) {

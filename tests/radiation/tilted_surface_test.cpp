@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 namespace {
@@ -45,6 +45,20 @@ SpectralPoint clearSkyPoint() {
     return p;
 }
 
+// The tilted-plane step of one wavelength in the scalar lane, its results
+// into the point (localAlbedoSpectral on a tilted plane only).
+void tiltStep(const InputDeck& deck, const TiltGeometry& g, const AlbedoValues& local, SpectralPoint& p) {
+    const TiltedIrradiance<ScalarLane> t = tiltedIrradiance<ScalarLane>(
+        deck.tiltMode != 0, g, {deck.localAlbedoChoice >= 0, deck.localAlbedo},
+        {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal, p.tAbsorbersDiffuse,
+         aerosolRayleighRatio(p), local.albedoNominal, local.albedoBeam, local.albedoDiffuse});
+    p.directTilt = t.directTilt;
+    p.diffuseTilt = t.diffuseTilt;
+    p.groundReflected = t.groundReflected;
+    p.globalTilt = t.globalTilt;
+    if (deck.tiltMode != 0) p.localAlbedoSpectral = t.localAlbedoSpectral;
+}
+
 TEST(TiltedSurface, ZeroTiltReducesToTheHorizontalPlane) {
     // Zenith 30, elevation 60: x = 0.6 gives a = -1.902144, b = 2.1552416,
     // c = -0.6179584, d = -0.039312, e = 0.31572 (polynomials by hand); with
@@ -58,7 +72,7 @@ TEST(TiltedSurface, ZeroTiltReducesToTheHorizontalPlane) {
     EXPECT_NEAR(g.anisotropicRatio, 0.999089, 2e-6);
 
     SpectralPoint p = clearSkyPoint();
-    computeTiltedIrradiance(tiltedDeck(0, 180), g, AlbedoValues{}, p);
+    tiltStep(tiltedDeck(0, 180), g, AlbedoValues{}, p);
     EXPECT_NEAR(p.directTilt, 0.8660254, 1e-7);
     EXPECT_DOUBLE_EQ(p.diffuseTilt, 0.4);  // r = 0.2: Ri = 1
     EXPECT_DOUBLE_EQ(p.groundReflected, 0.0);
@@ -84,7 +98,7 @@ TEST(TiltedSurface, TrackingSurfaceFacesTheSunAndPrintsItsAngles) {
 
     SpectralPoint p = clearSkyPoint();
     p.directNormal = 0.75;
-    computeTiltedIrradiance(deck, g, AlbedoValues{}, p);
+    tiltStep(deck, g, AlbedoValues{}, p);
     EXPECT_DOUBLE_EQ(p.directTilt, 0.75);
 
     StringSink report;
@@ -112,7 +126,7 @@ TEST(TiltedSurface, SurfaceFacingAwayGetsNoBeam) {
     EXPECT_NEAR(g.cosIncidence, -0.642788, 1e-6);
     EXPECT_NEAR(g.incidence, 130.0, 1e-4);
     SpectralPoint p = clearSkyPoint();
-    computeTiltedIrradiance(deck, g, AlbedoValues{}, p);
+    tiltStep(deck, g, AlbedoValues{}, p);
     EXPECT_DOUBLE_EQ(p.directTilt, 0.0);
     // Sky half of the isotropic view, ground half with albedo 0.2: 0.2 + 0.1.
     EXPECT_NEAR(p.diffuseTilt, 0.2, 1e-7);
@@ -144,7 +158,7 @@ TEST(TiltedSurface, DiffuseRatioBlendsByAerosolToRayleighRatio) {
         SpectralPoint p = clearSkyPoint();
         p.tauRayleigh = c.tauRayleigh;
         p.tauAerosolScattering = c.tauAerosolScattering;
-        computeTiltedIrradiance(deck, g, AlbedoValues{}, p);
+        tiltStep(deck, g, AlbedoValues{}, p);
         EXPECT_NEAR(p.diffuseTilt, c.ratio * 0.4, 2e-6) << c.tauRayleigh << " " << c.tauAerosolScattering;
     }
 }
@@ -158,7 +172,7 @@ TEST(TiltedSurface, SpectralForegroundAlbedoWeightsBeamAndDiffuse) {
 
     // (ρd × 0.4 + (ρn + (ρb - ρn) × 1) × 0.6) / 1.0 = 0.1 + 0.18 = 0.28.
     SpectralPoint p = clearSkyPoint();
-    computeTiltedIrradiance(deck, g, rho, p);
+    tiltStep(deck, g, rho, p);
     EXPECT_FLOAT_EQ(p.localAlbedoSpectral, 0.28f);
     EXPECT_NEAR(p.groundReflected, 0.28 * Vg, 1e-8);
     EXPECT_NEAR(p.globalTilt, p.directTilt + p.diffuseTilt + p.groundReflected, 1e-15);
@@ -166,7 +180,7 @@ TEST(TiltedSurface, SpectralForegroundAlbedoWeightsBeamAndDiffuse) {
     // A totally absorbing diffuse path: the larger of beam and diffuse albedo.
     p = clearSkyPoint();
     p.tAbsorbersDiffuse = 0;
-    computeTiltedIrradiance(deck, g, rho, p);
+    tiltStep(deck, g, rho, p);
     EXPECT_FLOAT_EQ(p.localAlbedoSpectral, 0.3f);
 }
 
@@ -175,7 +189,7 @@ TEST(TiltedSurface, HorizontalRunCopiesTheHorizontalValues) {
     deck.tiltMode = 0;
     SpectralPoint p = clearSkyPoint();
     p.localAlbedoSpectral = 0.5f;
-    computeTiltedIrradiance(deck, TiltGeometry{}, AlbedoValues{}, p);
+    tiltStep(deck, TiltGeometry{}, AlbedoValues{}, p);
     EXPECT_DOUBLE_EQ(p.directTilt, 1.0);
     EXPECT_DOUBLE_EQ(p.diffuseTilt, 0.4);
     EXPECT_DOUBLE_EQ(p.globalTilt, 1.0);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_constants.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 namespace {

@@ -18,6 +18,7 @@ STEPS = [
     "make_trace_gases.py",    # Abs_NO2, NO3, SO2U, CH2O, HNO3, HNO2, BrO, ClNO
     "make_o4.py",             # Abs_O4.dat
     "make_albedo.py",         # ALBEDO.DAT and the 36 material files
+    "make_manifest.py",       # MANIFEST.sha256: size and SHA-256 of every file
     "spot_checks.py",
     "check_library.py",
     "test_data_tools.py",

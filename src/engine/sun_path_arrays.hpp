@@ -12,7 +12,7 @@
 #include "aerosol/aerosol_optical_depth.hpp"
 #include "atmosphere/gas_transmittances.hpp"
 #include "radiation/spectral_albedo.hpp"
-#include "driver/wavelength_kernel.hpp"
+#include "engine/wavelength_kernel.hpp"
 
 namespace telvan {
 

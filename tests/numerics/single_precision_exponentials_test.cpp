@@ -1,4 +1,4 @@
-#include "driver/single_precision_exponentials.hpp"
+#include "numerics/single_precision_exponentials.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-// The four-wavelength step against the one-wavelength functions of the
-// physics, bit for bit, over random inputs and every case flag.
-#include "driver/wavelength_kernel.hpp"
+// The four-wavelength step against the same physics in the scalar lane,
+// step by step, bit for bit, over random inputs and every case flag: the
+// loads, stores and per-lane choices of the vector lane change nothing.
+#include "engine/wavelength_kernel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "radiation/circumsolar_correction.hpp"
 #include "radiation/diffuse_irradiance.hpp"
 #include "radiation/direct_beam.hpp"
+#include "numerics/lanes.hpp"
 #include "radiation/spectral_albedo.hpp"
 #include "radiation/tilted_surface.hpp"
 #include "sun/sun_geometry.hpp"
@@ -125,59 +127,81 @@ TEST(WavelengthKernel, AgreesBitForBitWithTheOneWavelengthSteps) {
             v->assign(kCount, 0.0);
         }
 
-        WavelengthCase c;
-        c.spectrumScale = spectrumScale;
-        c.cosZenith = sun.cosZenith;
-        c.massRayleigh = sun.massRayleigh;
-        c.grazing = sun.Zenit >= kGrazingZenith;
-        c.aerosol = aerosol;
-        c.spectralZonal = spectralZonal;
-        c.zonalAlbedo = ground.albedo;
-        c.circumsolar = circumsolarOn;
-        c.apertureShare = share;
-        c.tilted = tilted;
-        c.spectralLocal = spectralLocal;
-        c.localAlbedo = deck.localAlbedo;
-        c.cosIncidenceLit = g.cosIncidenceLit;
-        c.isotropicRatio = g.isotropicRatio;
-        c.anisotropicRatio = g.anisotropicRatio;
-        c.groundViewFactor = g.groundViewFactor;
-        c.absCosAzimuthDifference = g.absCosAzimuthDifference;
-        const WavelengthInputs in{a.fileIrradiance.data(), a.gasDiffuse.data(), a.Taad.data(), a.FRd.data(), a.sqrtTasd.data(),
-                                  a.oneMinusTRd.data(), a.TOu.data(), a.arf.data(), a.omts2.data(), a.ratio.data(),
-                                  a.circumsolarSum.data(), a.tR.data(), a.tAs.data(), a.tAabs.data(), a.tW.data(),
-                                  a.tWd.data(), a.tM.data(), a.tT.data(), a.tO.data(), a.TOd.data(), a.FR.data(),
-                                  a.rs.data(), a.Fa.data(), a.zonalBeam.data(), a.zonalDiffuse.data(),
-                                  a.localNominal.data(), a.localBeam.data(), a.localDiffuse.data(), a.approximate.data()};
-        const WavelengthOutputs out{a.E0.data(), a.tScat.data(), a.tAbs.data(), a.H0.data(), a.tBeam.data(), a.DN.data(),
-                                    a.DH.data(), a.dR.data(), a.dA.data(), a.sky.data(), a.Tg.data(), a.zonal.data(),
-                                    a.refl.data(), a.back.data(), a.DfH.data(), a.GH.data(), a.circ.data(), a.dirC.data(),
-                                    a.dMinusC.data(), a.dT.data(), a.dfT.data(), a.GR.data(), a.GT.data(),
-                                    a.localAlbedo.data(), a.doubt.data()};
+        const WavelengthCase c{
+            .spectrumScale = spectrumScale,
+            .cosZenith = sun.cosZenith,
+            .sky = {.grazing = sun.Zenit >= kGrazingZenith, .aerosol = aerosol, .massRayleigh = sun.massRayleigh},
+            .zonal = ground,
+            .circumsolar = {.active = circumsolarOn, .apertureShare = share, .massRayleigh = sun.massRayleigh,
+                            .cosZenith = sun.cosZenith},
+            .tilted = tilted,
+            .tilt = g,
+            .local = {.spectral = spectralLocal, .albedo = deck.localAlbedo},
+        };
+        const WavelengthInputs in{
+            .fileIrradiance = a.fileIrradiance.data(), .gasDiffuse = a.gasDiffuse.data(), .Taad = a.Taad.data(),
+            .FRd = a.FRd.data(), .sqrtTasd = a.sqrtTasd.data(), .oneMinusTRd = a.oneMinusTRd.data(), .TOu = a.TOu.data(),
+            .aerosolReflectanceFactor = a.arf.data(), .oneMinusTasdSquared = a.omts2.data(),
+            .aerosolRayleighRatio = a.ratio.data(), .circumsolarSum = a.circumsolarSum.data(), .tRayleigh = a.tR.data(),
+            .tAerosolScattering = a.tAs.data(), .tAerosolAbsorption = a.tAabs.data(), .tWater = a.tW.data(),
+            .tWaterDiffuse = a.tWd.data(), .tMixedGas = a.tM.data(), .tTraceGas = a.tT.data(), .tOzone = a.tO.data(),
+            .TOd = a.TOd.data(), .FR = a.FR.data(), .rayleighScattered = a.rs.data(), .Fa = a.Fa.data(),
+            .zonalBeam = a.zonalBeam.data(), .zonalDiffuse = a.zonalDiffuse.data(), .localNominal = a.localNominal.data(),
+            .localBeam = a.localBeam.data(), .localDiffuse = a.localDiffuse.data(), .approximate = a.approximate.data()};
+        const WavelengthOutputs out{
+            .extraterrestrial = a.E0.data(), .tScattering = a.tScat.data(), .tAbsorbers = a.tAbs.data(),
+            .extraterrestrialHorizontal = a.H0.data(), .tBeam = a.tBeam.data(), .directNormal = a.DN.data(),
+            .directHorizontal = a.DH.data(), .diffuseRayleigh = a.dR.data(), .diffuseAerosol = a.dA.data(),
+            .skyDiffuse = a.sky.data(), .tAbsorbersDiffuse = a.Tg.data(), .zonalAlbedoSpectral = a.zonal.data(),
+            .atmosphericReflectance = a.refl.data(), .diffuseBackscatter = a.back.data(),
+            .diffuseHorizontal = a.DfH.data(), .globalHorizontal = a.GH.data(), .circumsolar = a.circ.data(),
+            .directCircumsolar = a.dirC.data(), .diffuseMinusCircumsolar = a.dMinusC.data(), .directTilt = a.dT.data(),
+            .diffuseTilt = a.dfT.data(), .groundReflected = a.GR.data(), .globalTilt = a.GT.data(),
+            .localAlbedoSpectral = a.localAlbedo.data(), .doubt = a.doubt.data()};
         EXPECT_FALSE(computeWavelengthLanes(c, in, out, 0, kCount));
 
         for (std::size_t i = 0; i < kCount; ++i) {
+            // The steps of the wavelength one by one in the scalar lane.
+            using S = ScalarLane;
             SpectralPoint p;
             p.extraterrestrial = static_cast<float>(static_cast<double>(a.fileIrradiance[i]) * spectrumScale);
-            p.tRayleigh = a.tR[i];
-            p.tAerosolScattering = a.tAs[i];
-            p.tAerosolAbsorption = a.tAabs[i];
-            p.tWater = a.tW[i];
-            p.tWaterDiffuse = a.tWd[i];
-            p.tMixedGas = a.tM[i];
-            p.tTraceGas = a.tT[i];
-            p.tOzone = a.tO[i];
-            computeDirectBeam(sun.cosZenith, p);
-            DiffuseSunTerms t;
-            t.TOd = a.TOd[i];
-            t.FR = a.FR[i];
-            t.rayleighScattered = a.rs[i];
-            t.Fa = a.Fa[i];
-            invariants[i].zonal = zonalParts[i];
-            computeDiffuseIrradiance(invariants[i], t, sun, albedoSun, aerosol ? 0.1f : 0.0f, ground, p);
-            computeCircumsolar(radiometer, a.circumsolarSum[i], sun, share, p);
-            const AlbedoValues local = spectralLocal ? spectralAlbedo(localParts[i], albedoSun) : AlbedoValues{};
-            computeTiltedIrradiance(deck, g, local, a.ratio[i], p);
+            const DirectBeam<S> beam = directBeam<S>(
+                p.extraterrestrial, {a.tR[i], a.tAs[i], a.tAabs[i], a.tW[i], a.tM[i], a.tT[i], a.tO[i]}, sun.cosZenith);
+            p.tScattering = beam.tScattering;
+            p.tAbsorbers = beam.tAbsorbers;
+            p.extraterrestrialHorizontal = beam.extraterrestrialHorizontal;
+            p.tBeam = beam.tBeam;
+            p.directNormal = beam.directNormal;
+            p.directHorizontal = beam.directHorizontal;
+            const SkyDiffuse<S> sky =
+                skyDiffuse<S>(c.sky, {p.extraterrestrial, beam.extraterrestrialHorizontal, beam.tAbsorbers, a.tR[i],
+                                      a.tAs[i], a.TOd[i], a.FR[i], a.rs[i], a.Fa[i]});
+            p.diffuseRayleigh = sky.rayleigh;
+            p.diffuseAerosol = sky.aerosol;
+            p.skyDiffuse = sky.sky;
+            p.tAbsorbersDiffuse = diffusePathAbsorbers<S>(a.gasDiffuse[i], a.tWd[i], a.Taad[i]);
+            const GroundReflections<S> reflections = groundReflections<S>(
+                ground, {p.directHorizontal, p.skyDiffuse, p.tAbsorbersDiffuse, a.zonalBeam[i], a.zonalDiffuse[i],
+                         a.FRd[i], a.sqrtTasd[i], a.oneMinusTRd[i], a.TOu[i], a.arf[i], a.omts2[i]});
+            p.zonalAlbedoSpectral = reflections.zonalAlbedoSpectral;
+            p.atmosphericReflectance = reflections.atmosphericReflectance;
+            p.diffuseBackscatter = reflections.diffuseBackscatter;
+            p.diffuseHorizontal = reflections.diffuseHorizontal;
+            p.globalHorizontal = reflections.globalHorizontal;
+            const CircumsolarSplit<S> split =
+                circumsolarSplit<S>(c.circumsolar, a.circumsolarSum[i], p.directNormal, p.diffuseHorizontal);
+            p.circumsolar = split.circumsolar;
+            p.directCircumsolar = split.directCircumsolar;
+            p.diffuseMinusCircumsolar = split.diffuseMinusCircumsolar;
+            const TiltedIrradiance<S> tilt = tiltedIrradiance<S>(
+                tilted, g, c.local,
+                {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal, p.tAbsorbersDiffuse,
+                 a.ratio[i], a.localNominal[i], a.localBeam[i], a.localDiffuse[i]});
+            p.directTilt = tilt.directTilt;
+            p.diffuseTilt = tilt.diffuseTilt;
+            p.groundReflected = tilt.groundReflected;
+            p.globalTilt = tilt.globalTilt;
+            p.localAlbedoSpectral = tilt.localAlbedoSpectral;
 
             const auto expect = [&](auto lane, auto scalar, const char* name) {
                 EXPECT_TRUE(sameBits(lane, scalar)) << name << " at " << i << " of variant " << variant << ": " << lane
@@ -224,19 +248,28 @@ TEST(WavelengthKernel, FlagsApproximateAbsorbersNextToARoundingHalf) {
     std::vector<float> fOut(4);
     std::vector<std::vector<double>> dOut(18, std::vector<double>(4));
     std::vector<std::vector<float>> sOut(6, std::vector<float>(4));
-    const WavelengthInputs in{ones.data(), onesD.data(), ones.data(), zeros.data(), onesD.data(), onesD.data(),
-                              onesD.data(), zerosD.data(), zerosD.data(), zeros.data(), zerosD.data(), ones.data(),
-                              ones.data(), ones.data(), tWater.data(), onesD.data(), onesD.data(), onesD.data(),
-                              onesD.data(), onesD.data(), ones.data(), zerosD.data(), ones.data(), ones.data(),
-                              ones.data(), ones.data(), ones.data(), ones.data(), approximate.data()};
-    const WavelengthOutputs out{sOut[0].data(), sOut[1].data(), sOut[2].data(), sOut[3].data(), dOut[0].data(),
-                                dOut[1].data(), dOut[2].data(), dOut[3].data(), dOut[4].data(), dOut[5].data(),
-                                dOut[6].data(), sOut[4].data(), dOut[7].data(), dOut[8].data(), dOut[9].data(),
-                                dOut[10].data(), dOut[11].data(), dOut[12].data(), dOut[13].data(), dOut[14].data(),
-                                dOut[15].data(), dOut[16].data(), dOut[17].data(), sOut[5].data(), doubt.data()};
+    const WavelengthInputs in{
+        .fileIrradiance = ones.data(), .gasDiffuse = onesD.data(), .Taad = ones.data(), .FRd = zeros.data(),
+        .sqrtTasd = onesD.data(), .oneMinusTRd = onesD.data(), .TOu = onesD.data(), .aerosolReflectanceFactor = zerosD.data(),
+        .oneMinusTasdSquared = zerosD.data(), .aerosolRayleighRatio = zeros.data(), .circumsolarSum = zerosD.data(),
+        .tRayleigh = ones.data(), .tAerosolScattering = ones.data(), .tAerosolAbsorption = ones.data(),
+        .tWater = tWater.data(), .tWaterDiffuse = onesD.data(), .tMixedGas = onesD.data(), .tTraceGas = onesD.data(),
+        .tOzone = onesD.data(), .TOd = onesD.data(), .FR = ones.data(), .rayleighScattered = zerosD.data(),
+        .Fa = ones.data(), .zonalBeam = ones.data(), .zonalDiffuse = ones.data(), .localNominal = ones.data(),
+        .localBeam = ones.data(), .localDiffuse = ones.data(), .approximate = approximate.data()};
+    const WavelengthOutputs out{
+        .extraterrestrial = sOut[0].data(), .tScattering = sOut[1].data(), .tAbsorbers = sOut[2].data(),
+        .extraterrestrialHorizontal = sOut[3].data(), .tBeam = dOut[0].data(), .directNormal = dOut[1].data(),
+        .directHorizontal = dOut[2].data(), .diffuseRayleigh = dOut[3].data(), .diffuseAerosol = dOut[4].data(),
+        .skyDiffuse = dOut[5].data(), .tAbsorbersDiffuse = dOut[6].data(), .zonalAlbedoSpectral = sOut[4].data(),
+        .atmosphericReflectance = dOut[7].data(), .diffuseBackscatter = dOut[8].data(), .diffuseHorizontal = dOut[9].data(),
+        .globalHorizontal = dOut[10].data(), .circumsolar = dOut[11].data(), .directCircumsolar = dOut[12].data(),
+        .diffuseMinusCircumsolar = dOut[13].data(), .directTilt = dOut[14].data(), .diffuseTilt = dOut[15].data(),
+        .groundReflected = dOut[16].data(), .globalTilt = dOut[17].data(), .localAlbedoSpectral = sOut[5].data(),
+        .doubt = doubt.data()};
     WavelengthCase c;
     c.cosZenith = 0.5;
-    c.massRayleigh = 2;
+    c.sky.massRayleigh = 2;
     EXPECT_TRUE(computeWavelengthLanes(c, in, out, 0, 4));
     EXPECT_EQ(doubt, (std::vector<float>{1, 0, 0, 1}));
 }

@@ -1,7 +1,12 @@
-#include "driver/single_precision_exponentials.hpp"
+#include "numerics/single_precision_exponentials.hpp"
 
 #include <bit>
 #include <cmath>
+
+#ifdef TELVAN_LIBRARY_EXPONENTIALS
+// The library build evaluates none of the loops below.
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
 
 namespace telvan {
 
@@ -94,7 +99,7 @@ bool polynomialExponentials(const double* x, double* out, std::size_t n) {
 
 void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
-    // The counting build: every exponential through the library.
+    // The library build: every exponential through the library.
     (void)doubt;
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(a + b * std::exp(x[i]));
 #else

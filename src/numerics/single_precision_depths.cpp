@@ -1,10 +1,10 @@
-#include "driver/single_precision_depths.hpp"
+#include "numerics/single_precision_depths.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "atmosphere/gas_transmittances.hpp"
+#include "model/constants.hpp"
 
 namespace telvan {
 
@@ -71,6 +71,12 @@ float libraryDepth(double t, float massRayleigh) {
 
 void singlePrecisionDepths(const double* transmittance, float massRayleigh, float* out, std::uint8_t* doubt,
                            std::size_t n) {
+#ifdef TELVAN_LIBRARY_EXPONENTIALS
+    // The build that takes every logarithm from the library.
+    (void)doubt;
+    for (std::size_t i = 0; i < n; ++i) out[i] = libraryDepth(transmittance[i], massRayleigh);
+    return;
+#endif
     if (!seriesDepths(transmittance, massRayleigh, out, doubt, n)) return;
     for (std::size_t i = 0; i < n; ++i) {
         if (doubt[i] != 0) out[i] = libraryDepth(transmittance[i], massRayleigh);

@@ -13,7 +13,6 @@
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/gas_transmittances.hpp"
 #include "atmosphere/water_vapour_transmittance.hpp"
-#include "io/fixed_text.hpp"
 #include "output/uv_action_spectra.hpp"
 #include "radiation/diffuse_irradiance.hpp"
 #include "radiation/spectral_albedo.hpp"
@@ -56,8 +55,6 @@ struct PlannedWater {
 // in order, and what it reads is what it streams through the caches.
 struct PassPlan {
     bool complete = false;  // a whole pass has been read
-    FixedText<64> spectrumSource;
-    float referenceSolarConstant = 0;
     std::vector<PassPoint> points;
     std::vector<GasSunTerm> gasTerms;
     std::vector<PlannedWater> water;

@@ -1,4 +1,4 @@
-#include "driver/single_precision_depths.hpp"
+#include "numerics/single_precision_depths.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,90 @@
+#include "engine/wavelength_kernel.hpp"
+
+#include "numerics/lanes.hpp"
+#include "radiation/direct_beam.hpp"
+
+namespace telvan {
+
+TELVAN_LANE_CLONES
+bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
+                            std::size_t begin, std::size_t end) {
+    using L = VectorLane;
+    using lanes::loadD;
+    using lanes::loadF;
+    using lanes::narrow;
+    using lanes::store;
+    using lanes::wide;
+    lanes::FMask anyDoubt = {0, 0, 0, 0};
+    for (std::size_t i = begin; i < end; i += lanes::kWidth) {
+        // The direct beam.
+        const L::F E0 = narrow(wide(loadF(in.fileIrradiance + i)) * c.spectrumScale);
+        const L::F tRayleigh = loadF(in.tRayleigh + i);
+        const L::F tAerosolScattering = loadF(in.tAerosolScattering + i);
+        const DirectBeam<L> beam = directBeam<L>(
+            E0, {tRayleigh, tAerosolScattering, loadF(in.tAerosolAbsorption + i), loadD(in.tWater + i),
+                 loadD(in.tMixedGas + i), loadD(in.tTraceGas + i), loadD(in.tOzone + i)},
+            c.cosZenith);
+        // Where tWater and tMixedGas are approximations, far above their
+        // error: where both ends round alike, so does the exact product.
+        const lanes::FMask unsure = (loadF(in.approximate + i) > 0.0f) &
+                                    (narrow(beam.absorbers * (1.0 - 0x1p-40)) != narrow(beam.absorbers * (1.0 + 0x1p-40)));
+        store(out.doubt + i, unsure ? lanes::splat(1.0f) : lanes::splat(0.0f));
+        anyDoubt |= unsure;
+        store(out.extraterrestrial + i, E0);
+        store(out.tScattering + i, beam.tScattering);
+        store(out.tAbsorbers + i, beam.tAbsorbers);
+        store(out.tBeam + i, beam.tBeam);
+        store(out.directNormal + i, beam.directNormal);
+        store(out.directHorizontal + i, beam.directHorizontal);
+        store(out.extraterrestrialHorizontal + i, beam.extraterrestrialHorizontal);
+
+        // The light the molecules and the aerosol scatter down.
+        const SkyDiffuse<L> sky = skyDiffuse<L>(
+            c.sky, {wide(E0), beam.extraterrestrialHorizontal, beam.tAbsorbers, tRayleigh, tAerosolScattering,
+                    loadD(in.TOd + i), loadF(in.FR + i), loadD(in.rayleighScattered + i), loadF(in.Fa + i)});
+        const L::D Tg = diffusePathAbsorbers<L>(loadD(in.gasDiffuse + i), loadD(in.tWaterDiffuse + i), loadF(in.Taad + i));
+        store(out.diffuseRayleigh + i, sky.rayleigh);
+        store(out.diffuseAerosol + i, sky.aerosol);
+        store(out.skyDiffuse + i, sky.sky);
+        store(out.tAbsorbersDiffuse + i, Tg);
+
+        // The ground and the atmosphere above it.
+        const bool spectralZonal = c.zonal.albedoChoice >= 0;
+        const GroundReflections<L> ground = groundReflections<L>(
+            c.zonal, {beam.directHorizontal, sky.sky, Tg, spectralZonal ? loadF(in.zonalBeam + i) : L::f(0.0f),
+                      spectralZonal ? loadF(in.zonalDiffuse + i) : L::f(0.0f), loadF(in.FRd + i), loadD(in.sqrtTasd + i),
+                      loadD(in.oneMinusTRd + i), loadD(in.TOu + i), loadD(in.aerosolReflectanceFactor + i),
+                      loadD(in.oneMinusTasdSquared + i)});
+        store(out.zonalAlbedoSpectral + i, ground.zonalAlbedoSpectral);
+        store(out.atmosphericReflectance + i, ground.atmosphericReflectance);
+        store(out.diffuseBackscatter + i, ground.diffuseBackscatter);
+        store(out.diffuseHorizontal + i, ground.diffuseHorizontal);
+        store(out.globalHorizontal + i, ground.globalHorizontal);
+
+        // The circumsolar split.
+        const CircumsolarSplit<L> split =
+            circumsolarSplit<L>(c.circumsolar, c.circumsolar.active ? loadD(in.circumsolarSum + i) : L::d(0.0),
+                                beam.directNormal, ground.diffuseHorizontal);
+        if (c.circumsolar.active) store(out.circumsolar + i, split.circumsolar);
+        store(out.directCircumsolar + i, split.directCircumsolar);
+        store(out.diffuseMinusCircumsolar + i, split.diffuseMinusCircumsolar);
+
+        // The tilted plane.
+        const bool spectralLocal = c.tilted && c.local.spectral;
+        const TiltedIrradiance<L> tilt = tiltedIrradiance<L>(
+            c.tilted, c.tilt, c.local,
+            {beam.directNormal, beam.directHorizontal, ground.diffuseHorizontal, ground.globalHorizontal, Tg,
+             c.tilted ? loadF(in.aerosolRayleighRatio + i) : L::f(0.0f),
+             spectralLocal ? loadF(in.localNominal + i) : L::f(0.0f),
+             spectralLocal ? loadF(in.localBeam + i) : L::f(0.0f),
+             spectralLocal ? loadF(in.localDiffuse + i) : L::f(0.0f)});
+        if (c.tilted) store(out.localAlbedoSpectral + i, tilt.localAlbedoSpectral);
+        store(out.directTilt + i, tilt.directTilt);
+        store(out.diffuseTilt + i, tilt.diffuseTilt);
+        store(out.groundReflected + i, tilt.groundReflected);
+        store(out.globalTilt + i, tilt.globalTilt);
+    }
+    return (anyDoubt[0] | anyDoubt[1] | anyDoubt[2] | anyDoubt[3]) != 0;
+}
+
+}  // namespace telvan

@@ -1,0 +1,95 @@
+// Lanes: the width at which the per-wavelength physics is evaluated.  Every
+// formula of a wavelength is written once, as a function template over a
+// lane type:
+//   ScalarLane  one wavelength, double and float;
+//   VectorLane  four wavelengths at a time, vectors of the compiler (GCC
+//               and Clang vector extensions) of double and float.
+// Every vector operation is the IEEE operation of each lane, so a lane of
+// the vector gives exactly what the scalar instantiation gives on its own.
+// A formula reads values and case constants, never arrays: loading and
+// storing belong to the loop that runs it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The helpers below are inlined where they are used and never cross a
+// call boundary, so the note that 256-bit vectors are passed differently
+// with and without AVX does not concern them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The lane loops get an AVX2 clone beside the baseline one, chosen at load
+// time.  Clang checks the vectors passed to the helpers below before it
+// inlines them and refuses the AVX2 clone (the helpers are compiled for the
+// baseline), so with Clang the lane loops are built for the baseline only:
+// the same IEEE operations lane by lane, the same results.
+#if defined(__clang__)
+#define TELVAN_LANE_CLONES
+#else
+#define TELVAN_LANE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+namespace telvan::lanes {
+
+inline constexpr std::size_t kWidth = 4;
+
+using D4 = double __attribute__((vector_size(32)));
+using F4 = float __attribute__((vector_size(16)));
+using DMask = std::int64_t __attribute__((vector_size(32)));  // what comparing D4 gives
+using FMask = std::int32_t __attribute__((vector_size(16)));  // what comparing F4 gives
+
+// Widening is exact; narrowing rounds to nearest, as a cast does.
+inline double wide(float v) { return v; }
+inline D4 wide(F4 v) { return __builtin_convertvector(v, D4); }
+inline float narrow(double v) { return static_cast<float>(v); }
+inline F4 narrow(D4 v) { return __builtin_convertvector(v, F4); }
+// A mask of double comparisons for a choice between floats.
+inline bool narrowMask(bool m) { return m; }
+inline FMask narrowMask(DMask m) { return __builtin_convertvector(m, FMask); }
+
+// Per lane: `a` where the mask holds, `b` elsewhere.  Both are evaluated.
+inline double select(bool m, double a, double b) { return m ? a : b; }
+inline float select(bool m, float a, float b) { return m ? a : b; }
+inline D4 select(DMask m, D4 a, D4 b) { return m ? a : b; }
+inline F4 select(FMask m, F4 a, F4 b) { return m ? a : b; }
+
+inline D4 loadD(const double* p) {
+    D4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline F4 loadF(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(double* p, D4 v) { std::memcpy(p, &v, sizeof v); }
+inline void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+
+inline D4 splat(double x) { return D4{x, x, x, x}; }
+inline F4 splat(float x) { return F4{x, x, x, x}; }
+
+}  // namespace telvan::lanes
+
+namespace telvan {
+
+struct ScalarLane {
+    using D = double;
+    using F = float;
+    using DMask = bool;
+    using FMask = bool;
+    static D d(double x) { return x; }
+    static F f(float x) { return x; }
+};
+
+struct VectorLane {
+    using D = lanes::D4;
+    using F = lanes::F4;
+    using DMask = lanes::DMask;
+    using FMask = lanes::FMask;
+    static D d(double x) { return lanes::splat(x); }
+    static F f(float x) { return lanes::splat(x); }
+};
+
+}  // namespace telvan
