@@ -122,11 +122,21 @@ void perCase(benchmark::State& state, const std::vector<std::string>& card12) {
 void BM_CasePrintMode0(benchmark::State& state) { perCase(state, kNoOutput); }
 BENCHMARK(BM_CasePrintMode0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
-// Benchmark 1 over the limit, both measured in every iteration, one right
-// after the other: on a shared machine the speed drifts from one second to
-// the next, and a ratio of two separate medians takes the drift with it.
-// The limit is timed over as many evaluations of a case as the 100 cases
-// of the case measurement.
+// The smallest, middle and largest of the figures of the pairs, as counters
+// name_min, name and name_max.
+void spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    state.counters[name + "_min"] = values.front();
+    state.counters[name] = values[values.size() / 2];
+    state.counters[name + "_max"] = values.back();
+}
+
+// Benchmark 1 over the limit and over the plain loop of 20,020
+// exponentials, all measured in every iteration, one right after the other:
+// on a shared machine the speed drifts from one second to the next, and a
+// ratio of two separate medians takes the drift with it.  The limit and the
+// loop are timed over as many evaluations as the 100 cases of the case
+// measurement.
 void BM_CaseOverLimit(benchmark::State& state) {
     constexpr int kCases = 101;
     const RunDirectory dir;
@@ -134,19 +144,45 @@ void BM_CaseOverLimit(benchmark::State& state) {
     const std::string one = referenceDeck(kNoOutput, 1);
     const TranscendentalCounts counts = transcendentalCounts();
     LimitKernel kernel;
-    std::vector<double> ratios;
+    std::vector<double> ratios, plainRatios, limits;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int k = 1; k < kCases; ++k) kernel.run(counts);
-        const double limit = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto middle = std::chrono::steady_clock::now();
+        for (int k = 1; k < kCases; ++k) kernel.runPlainExponentials();
+        const auto end = std::chrono::steady_clock::now();
+        const double limit = std::chrono::duration<double>(middle - start).count();
+        const double plain = std::chrono::duration<double>(end - middle).count();
         const double perCase = dir.runInProcess(many) - dir.runInProcess(one);
         state.SetIterationTime(perCase / (kCases - 1));
         ratios.push_back(perCase / limit);
+        plainRatios.push_back(perCase / plain);
+        limits.push_back(limit / (kCases - 1) * 1e3);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios[ratios.size() / 2];
+    spread(state, "ratio", ratios);
+    spread(state, "plain_ratio", plainRatios);
+    spread(state, "limit_ms", limits);
 }
-BENCHMARK(BM_CaseOverLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+BENCHMARK(BM_CaseOverLimit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(45);
+
+// Benchmark 2 less benchmark 1, both measured in every iteration.
+void BM_TableAndSpreadsheetOverCase(benchmark::State& state) {
+    constexpr int kCases = 101;
+    const RunDirectory dir;
+    const std::string plainMany = referenceDeck(kNoOutput, kCases);
+    const std::string plainOne = referenceDeck(kNoOutput, 1);
+    const std::string fullMany = referenceDeck(kTableAndSpreadsheet, kCases);
+    const std::string fullOne = referenceDeck(kTableAndSpreadsheet, 1);
+    std::vector<double> differences;
+    for (auto _ : state) {
+        const double plain = (dir.runInProcess(plainMany) - dir.runInProcess(plainOne)) / (kCases - 1);
+        const double full = (dir.runInProcess(fullMany) - dir.runInProcess(fullOne)) / (kCases - 1);
+        state.SetIterationTime(full - plain > 0 ? full - plain : 0);
+        differences.push_back((full - plain) * 1e3);
+    }
+    spread(state, "difference_ms", differences);
+}
+BENCHMARK(BM_TableAndSpreadsheetOverCase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void BM_CaseTableAndSpreadsheet(benchmark::State& state) { perCase(state, kTableAndSpreadsheet); }
 BENCHMARK(BM_CaseTableAndSpreadsheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);

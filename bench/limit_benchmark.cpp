@@ -65,6 +65,15 @@ void LimitKernel::run(const TranscendentalCounts& counts) {
     benchmark::ClobberMemory();
 }
 
+void LimitKernel::runPlainExponentials() {
+    Arrays& a = *arrays_;
+    for (int pass = 0; pass < 10; ++pass) {
+        for (std::size_t i = 0; i < kPoints; ++i) a.out[i] += std::exp(a.exponent[i]);
+    }
+    benchmark::DoNotOptimize(a.out.data());
+    benchmark::ClobberMemory();
+}
+
 namespace {
 
 void BM_Limit(benchmark::State& state) {

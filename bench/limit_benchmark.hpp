@@ -19,6 +19,9 @@ public:
     LimitKernel& operator=(const LimitKernel&) = delete;
     // One case's transcendental evaluations on arrays of 2002.
     void run(const TranscendentalCounts& counts);
+    // The plain loop: ten exponentials per wavelength of 2002 (20,020 in
+    // all), through the C library, one after the other.
+    void runPlainExponentials();
 
 private:
     struct Arrays;

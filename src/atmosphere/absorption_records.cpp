@@ -96,41 +96,4 @@ void readRecord(AbsorptionFile file, float wavelength, WaterVapourRecord& r) {
                       r.jointQuadratic, r.jointDenominator, r.pressureLinear, r.pressureQuadratic);
 }
 
-void readAbsorptionRecords(const AbsorptionFiles& files, float wavelength, const AtmosphereState& atmosphere,
-                           const GasColumns& gases, AbsorptionRecords& records) {
-    const float l = wavelength;
-    const GasColumnSet& u = gases.standardColumn;
-    constexpr WavelengthMatch kTolerance = WavelengthMatch::WithinTolerance;
-    AbsorptionRecords& r = records;
-
-    r.h2o.matched = false;
-    r.o2.matched = r.ch4.matched = r.co.matched = r.n2o.matched = r.co2.matched = r.n2.matched = r.o4.matched = false;
-    r.hno3.matched = r.no2.matched = r.no3.matched = false;
-    r.no.matched = r.so2Uv.matched = r.so2Ir.matched = r.o3Uv.matched = r.o3Ir.matched = false;
-    r.nh3.matched = r.bro.matched = r.ch2o.matched = r.hno2.matched = r.clno3.matched = false;
-
-    // Windows in nm; each file is touched only inside its own.
-    if (l >= 440 && atmosphere.precipitableWater > 0) readRecord(files.h2o, l, r.h2o);
-    if (l >= 627 && l <= 1581) readRecord(files.o2, l, WavelengthMatch::Exact, r.o2);
-    if (u.CH4 > 0 && l >= 1617) readRecord(files.ch4, l, kTolerance, r.ch4);
-    if (u.CO > 0 && l >= 2310 && l <= 2405) readRecord(files.co, l, kTolerance, r.co);
-    if (l >= 1950) readRecord(files.n2o, l, kTolerance, r.n2o);
-    if (l >= 1036) readRecord(files.co2, l, kTolerance, r.co2);
-    if (l >= 3645) readRecord(files.n2, l, kTolerance, r.n2);
-    if (l <= 1593) readRecord(files.o4, l, kTolerance, r.o4);
-    if (u.HNO3 > 0 && l <= 350) readRecord(files.hno3, l, r.hno3);
-    if (u.NO2 > 0 && l <= 926) readRecord(files.no2, l, r.no2);
-    if (u.NO3 > 0 && l >= 400 && l <= 703) readRecord(files.no3, l, r.no3);
-    if (u.NO > 0 && l >= 2645 && l <= 2745) readRecord(files.no, l, kTolerance, r.no);
-    if (u.SO2 > 0 && l <= 420) readRecord(files.so2Uv, l, r.so2Uv);
-    if (u.SO2 > 0 && l >= 3955) readRecord(files.so2Ir, l, kTolerance, r.so2Ir);
-    if (atmosphere.ozoneColumn > 0 && l <= 1091) readRecord(files.o3Uv, l, r.o3Uv);
-    if (atmosphere.ozoneColumn > 0 && l >= 2470) readRecord(files.o3Ir, l, r.o3Ir);
-    if (l >= 1900) readRecord(files.nh3, l, kTolerance, r.nh3);
-    if (l >= 296.5f && l <= 384.5f) readRecord(files.bro, l, kTolerance, r.bro);
-    if (u.CH2O > 0 && l <= 400) readRecord(files.ch2o, l, r.ch2o);
-    if (u.HNO2 > 0 && l >= 300.5f && l <= 396.5f) readRecord(files.hno2, l, kTolerance, r.hno2);
-    if (l <= 432) readRecord(files.clno3, l, r.clno3);
-}
-
 }  // namespace telvan

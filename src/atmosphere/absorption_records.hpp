@@ -1,5 +1,6 @@
-// The records of the 21 gas absorption files and their forward matching to
-// the wavelengths of a spectral pass.
+// The records of the gas absorption files and their forward matching to
+// the wavelengths of a spectral pass (the files themselves:
+// absorption_files.hpp).
 //
 // Each file is a header line and records of increasing wavelength (nm),
 // one free-format read each, wavelength first.  At every wavelength of the
@@ -76,13 +77,7 @@ struct WaterVapourRecord {
     float pressureLinear = 0, pressureQuadratic = 0;
 };
 
-// The 21 files, in their reading order.
-struct AbsorptionFiles {
-    AbsorptionFile h2o, o2, ch4, co, n2o, co2, n2, o4, hno3, no2, no3, no, so2Uv, so2Ir, o3Uv, o3Ir, nh3, bro,
-        ch2o, hno2, clno3;
-};
-
-// What each file gave at one wavelength.
+// What each file gave at one wavelength, a member per file.
 struct AbsorptionRecords {
     WaterVapourRecord h2o;
     CoefficientRecord o2, ch4, co, n2o, co2, n2, o4;
@@ -105,13 +100,5 @@ void readRecord(AbsorptionFile file, float wavelength, OzoneUvRecord& record);
 void readRecord(AbsorptionFile file, float wavelength, OzoneIrRecord& record);
 void readRecord(AbsorptionFile file, float wavelength, ChlorineNitrateRecord& record);
 void readRecord(AbsorptionFile file, float wavelength, WaterVapourRecord& record);
-
-// At each wavelength λ (nm) of the pass, before the transmittances: clears
-// every `matched` flag and reads, in file order, each file whose window and
-// column condition hold (columns: gases.standardColumn, ozone:
-// atmosphere.ozoneColumn, water: atmosphere.precipitableWater); a file that
-// is not open gives no record.
-void readAbsorptionRecords(const AbsorptionFiles& files, float wavelength, const AtmosphereState& atmosphere,
-                           const GasColumns& gases, AbsorptionRecords& records);
 
 }  // namespace telvan

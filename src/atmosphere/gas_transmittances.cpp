@@ -35,12 +35,6 @@ float singleDiffuse(float depth, const LayerDepth& layerDepth) {
     return t;
 }
 
-float singleDiffuse(float depth) { return static_cast<float>(std::exp(-depth * kDiffusePathMass)); }
-
-// Optical depth per unit Rayleigh mass of a product transmittance.
-float productDepth(double transmittance, float massRayleigh) {
-    return static_cast<float>((0.0 - std::log(std::max(transmittance, kProductTransmittanceFloor))) / massRayleigh);
-}
 
 }  // namespace
 
@@ -120,22 +114,17 @@ GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& r, 
 }
 
 GasDiffuseProducts gasDiffuseProducts(const GasOpticalDepths& d) {
-    // Mixed gases; O2, O4 and CO2 in double precision.
-    const double o2 = std::exp(-d.o2 * kDiffusePathMass);
-    const double o4 = std::exp(-d.o4 * kDiffusePathMass);
-    const double co2 = std::exp(-d.co2 * kDiffusePathMass);
-    const float n2 = singleDiffuse(d.n2);
-    const float n2o = singleDiffuse(d.n2o);
-    const float co = singleDiffuse(d.co, d.coLayer);
-    const float ch4 = singleDiffuse(d.ch4, d.ch4Layer);
-    GasDiffuseProducts t;
-    t.mixed = o2 * o4 * n2 * n2o * co * co2 * ch4;
-    // Trace gases; single-precision factors, double-precision products.
-    t.trace = static_cast<double>(singleDiffuse(d.no, d.noLayer)) * singleDiffuse(d.no2, d.no2Layer) *
-              singleDiffuse(d.no3, d.no3Layer) * singleDiffuse(d.hno3, d.hno3Layer) *
-              singleDiffuse(d.so2, d.so2Layer) * singleDiffuse(d.nh3) * singleDiffuse(d.bro) *
-              singleDiffuse(d.ch2o, d.ch2oLayer) * singleDiffuse(d.hno2, d.hno2Layer) * singleDiffuse(d.clno3);
-    return t;
+    // Mixed gases, then trace gases, each product in double precision from
+    // factors in the precision of their gas.
+    double products[2] = {1, 1};
+    for (std::size_t g = 0; g < kSunPathGases; ++g) {
+        const SunPathGasRow& row = kSunPathGasRows[g];
+        const double depth = row.depth(d);
+        const double factor = row.single ? singleDiffuse(static_cast<float>(depth), row.layer != nullptr ? row.layer(d) : LayerDepth{})
+                                         : std::exp(-depth * kDiffusePathMass);
+        products[g < kSunPathMixedGases ? 0 : 1] *= factor;
+    }
+    return {products[0], products[1]};
 }
 
 double ozonePathDepth(const GasOpticalDepths& d) {
@@ -147,20 +136,6 @@ double ozonePathDepth(const GasOpticalDepths& d) {
         if (d.ozoneLayer) tau = std::max(0.0, tau + d.ozoneLayerDepth);
     }
     return tau;
-}
-
-void computeSunPathGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
-    std::vector<GasSunTerm> terms;
-    const GasSunPath path = compileSunPath(d, terms);
-    computeSunPathGasTransmittances(path, terms.data(), gasMasses(sun), point);
-    computeSunPathGasDepths(sun.massRayleigh, point);
-}
-
-void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
-    const GasDiffuseProducts diffuse = gasDiffuseProducts(d);
-    point.tMixedGasDiffuse = diffuse.mixed;
-    point.tTraceGasDiffuse = diffuse.trace;
-    computeSunPathGasTransmittances(d, sun, point);
 }
 
 namespace {
@@ -183,24 +158,12 @@ void addTerm(GasSunPath& path, std::vector<GasSunTerm>& terms, std::uint8_t gas,
 GasSunPath compileSunPath(const GasOpticalDepths& d, std::vector<GasSunTerm>& terms) {
     GasSunPath path;
     path.firstTerm = static_cast<std::uint32_t>(terms.size());
-    addTerm(path, terms, 0, d.o2, GasMass::O2, false);
-    addTerm(path, terms, 1, d.o4, GasMass::O2, false);
-    addTerm(path, terms, 2, d.n2, GasMass::N2, true);
-    addTerm(path, terms, 3, d.n2o, GasMass::N2O, true);
-    addTerm(path, terms, 4, d.co, GasMass::CO, true, d.coLayer);
-    addTerm(path, terms, 5, d.co2, GasMass::CO2, false);
-    addTerm(path, terms, 6, d.ch4, GasMass::CH4, true, d.ch4Layer);
-    path.mixedCount = path.termCount;
-    addTerm(path, terms, 7, d.no, GasMass::NO, true, d.noLayer);
-    addTerm(path, terms, 8, d.no2, GasMass::NO2, true, d.no2Layer);
-    addTerm(path, terms, 9, d.no3, GasMass::NO2, true, d.no3Layer);
-    addTerm(path, terms, 10, d.hno3, GasMass::HNO3, true, d.hno3Layer);
-    addTerm(path, terms, 11, d.so2, GasMass::SO2, true, d.so2Layer);
-    addTerm(path, terms, 12, d.nh3, GasMass::NH3, true);
-    addTerm(path, terms, 13, d.bro, GasMass::Ozone, true);
-    addTerm(path, terms, 14, d.ch2o, GasMass::N2O, true, d.ch2oLayer);
-    addTerm(path, terms, 15, d.hno2, GasMass::HNO3, true, d.hno2Layer);
-    addTerm(path, terms, 16, d.clno3, GasMass::NO2, true);
+    for (std::size_t g = 0; g < kSunPathGases; ++g) {
+        const SunPathGasRow& row = kSunPathGasRows[g];
+        if (g == kSunPathMixedGases) path.mixedCount = path.termCount;
+        addTerm(path, terms, static_cast<std::uint8_t>(g), row.depth(d), row.mass, row.single,
+                row.layer != nullptr ? row.layer(d) : LayerDepth{});
+    }
     path.ozoneBand = d.ozoneBand;
     path.ozone = d.ozone;
     path.ozoneLayer = d.ozoneLayer;
@@ -264,23 +227,6 @@ SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
         }
     }
     return o;
-}
-
-void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
-                                     SpectralPoint& point) {
-    double products[2] = {1, 1};  // mixed, trace
-    const GasSunTerm* own = terms + path.firstTerm;
-    for (std::uint8_t i = 0; i < path.termCount; ++i) products[i < path.mixedCount ? 0 : 1] *= gasSunFactor(own[i], masses);
-    point.tMixedGas = products[0];
-    point.tTraceGas = products[1];
-    const SunPathOzone ozone = sunPathOzone(path, masses);
-    point.tOzone = ozone.tOzone;
-    point.tauOzone = ozone.tauOzone;
-}
-
-void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point) {
-    point.tauMixedGas = productDepth(point.tMixedGas, massRayleigh);
-    point.tauTraceGas = productDepth(point.tTraceGas, massRayleigh);
 }
 
 GasTermKinds sortGasTerms(std::span<const GasSunTerm> terms) {

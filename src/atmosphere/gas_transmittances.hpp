@@ -9,6 +9,7 @@
 // the transmittances with the optical masses of the case.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,7 +19,6 @@
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
 #include "model/constants.hpp"
-#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -59,9 +59,6 @@ struct GasOpticalDepths {
 GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& records,
                                   const AtmosphereState& atmosphere, const GasColumns& gases, std::int32_t gasMode);
 
-// Step 2: sets tMixedGas, tMixedGasDiffuse, tTraceGas, tTraceGasDiffuse,
-// tOzone, tauOzone, tauMixedGas and tauTraceGas (both per unit Rayleigh
-// mass) from the masses of `sun`.
 // Products of the diffuse-path transmittances (mass 1.66): they do not
 // depend on the sun.
 struct GasDiffuseProducts {
@@ -74,17 +71,10 @@ GasDiffuseProducts gasDiffuseProducts(const GasOpticalDepths& depths);
 // step), which does not depend on the sun either.
 double ozonePathDepth(const GasOpticalDepths& depths);
 
-// Sun's path: sets tMixedGas, tTraceGas, tOzone, tauOzone, tauMixedGas and
-// tauTraceGas (the diffuse-path products are left as they are).
-void computeSunPathGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
-
-void computeGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
-
 // The sun's-path terms of a wavelength in a compact form: only the gases
 // that absorb there, in the order of the products.  The terms of all
 // wavelengths stand one after the other in one array; a wavelength keeps
-// where its own begin.  Evaluating it gives exactly the values of
-// computeSunPathGasTransmittances.
+// where its own begin.
 enum class GasMass : std::uint8_t { O2, N2, N2O, CO, CO2, CH4, NO, NO2, HNO3, SO2, NH3, Ozone, Count };
 struct GasSunTerm {
     double depth = 0;         // κ u along the vertical (a single-precision value for the single gases)
@@ -92,10 +82,49 @@ struct GasSunTerm {
     GasMass mass = GasMass::O2;
     bool single = false;      // the transmittance is held in single precision
     bool layer = false;
-    std::uint8_t gas = 0;     // place in the products: 0-6 the mixed gases, 7-16 the trace gases
+    std::uint8_t gas = 0;     // its row in kSunPathGasRows, its place in the products
 };
 inline constexpr std::size_t kSunPathGases = 17;
 inline constexpr std::size_t kSunPathMixedGases = 7;
+
+// The gases of the sun's and the diffuse path, one row each in the order of
+// their products: the mixed gases, then the trace gases.  A gas's place in
+// the products is its row; ozone, with its bands, stands apart.
+struct SunPathGasRow {
+    const char* name;
+    GasMass mass;  // its optical mass along the sun's path
+    bool single;   // its transmittances are held in single precision
+    double (*depth)(const GasOpticalDepths& depths);      // κ u
+    LayerDepth (*layer)(const GasOpticalDepths& depths);  // null: no pollution layer
+};
+inline constexpr std::array<SunPathGasRow, kSunPathGases> kSunPathGasRows = {{
+    {"O2", GasMass::O2, false, [](const GasOpticalDepths& d) { return d.o2; }, nullptr},
+    {"O4", GasMass::O2, false, [](const GasOpticalDepths& d) { return d.o4; }, nullptr},
+    {"N2", GasMass::N2, true, [](const GasOpticalDepths& d) { return double{d.n2}; }, nullptr},
+    {"N2O", GasMass::N2O, true, [](const GasOpticalDepths& d) { return double{d.n2o}; }, nullptr},
+    {"CO", GasMass::CO, true, [](const GasOpticalDepths& d) { return double{d.co}; },
+     [](const GasOpticalDepths& d) { return d.coLayer; }},
+    {"CO2", GasMass::CO2, false, [](const GasOpticalDepths& d) { return d.co2; }, nullptr},
+    {"CH4", GasMass::CH4, true, [](const GasOpticalDepths& d) { return double{d.ch4}; },
+     [](const GasOpticalDepths& d) { return d.ch4Layer; }},
+    {"NO", GasMass::NO, true, [](const GasOpticalDepths& d) { return double{d.no}; },
+     [](const GasOpticalDepths& d) { return d.noLayer; }},
+    {"NO2", GasMass::NO2, true, [](const GasOpticalDepths& d) { return double{d.no2}; },
+     [](const GasOpticalDepths& d) { return d.no2Layer; }},
+    {"NO3", GasMass::NO2, true, [](const GasOpticalDepths& d) { return double{d.no3}; },
+     [](const GasOpticalDepths& d) { return d.no3Layer; }},
+    {"HNO3", GasMass::HNO3, true, [](const GasOpticalDepths& d) { return double{d.hno3}; },
+     [](const GasOpticalDepths& d) { return d.hno3Layer; }},
+    {"SO2", GasMass::SO2, true, [](const GasOpticalDepths& d) { return double{d.so2}; },
+     [](const GasOpticalDepths& d) { return d.so2Layer; }},
+    {"NH3", GasMass::NH3, true, [](const GasOpticalDepths& d) { return double{d.nh3}; }, nullptr},
+    {"BrO", GasMass::Ozone, true, [](const GasOpticalDepths& d) { return double{d.bro}; }, nullptr},
+    {"CH2O", GasMass::N2O, true, [](const GasOpticalDepths& d) { return double{d.ch2o}; },
+     [](const GasOpticalDepths& d) { return d.ch2oLayer; }},
+    {"HNO2", GasMass::HNO3, true, [](const GasOpticalDepths& d) { return double{d.hno2}; },
+     [](const GasOpticalDepths& d) { return d.hno2Layer; }},
+    {"ClNO3", GasMass::NO2, true, [](const GasOpticalDepths& d) { return double{d.clno3}; }, nullptr},
+}};
 struct GasSunPath {
     std::uint32_t firstTerm = 0;  // index of the wavelength's first term in the array of terms
     std::uint8_t mixedCount = 0;  // terms [0, mixedCount) are mixed gases, the rest trace gases
@@ -116,17 +145,12 @@ struct GasMasses {
     float rayleigh = 0;
 };
 GasMasses gasMasses(const SunGeometry& sun);
-// `terms`: the array the path was compiled into.  Sets tMixedGas,
-// tTraceGas, tOzone and tauOzone; the depths of the products, which only
-// the printed lines show, are left to computeSunPathGasDepths.
-void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
-                                     SpectralPoint& point);
-// tauMixedGas and tauTraceGas (per unit Rayleigh mass) of the products.
-void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point);
-
-// The pieces of computeSunPathGasTransmittances.  The transmittance of one
+// The sun's path of a wavelength from its terms: the transmittance of one
 // term (single-precision gases rounded, with their pollution layer), and the
-// exponent of the gas itself, -κu m:
+// exponent of the gas itself, -κu m, which a case evaluates for the terms
+// of one kind in one sweep; the products multiply them in the order of the
+// rows (tMixedGas, tTraceGas), and their depths per unit Rayleigh mass come
+// from numerics/single_precision_depths.
 double gasSunFactor(const GasSunTerm& term, const GasMasses& masses);
 double gasSunArgument(const GasSunTerm& term, const GasMasses& masses);
 // Ozone along the sun's path, with its pollution layer.

@@ -72,20 +72,6 @@ WaterVapourPathPowers waterVapourPathPowers(float precipitableWater, double mass
     return {std::pow(w * massWater, kAmountExponent), std::pow(kDiffusePathMass * w, kAmountExponent)};
 }
 
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
-                                                  float pressureRatio, float pressureDeficit, double massWater) {
-    return waterVapourTransmittance(r, precipitableWater, pressureRatio, pressureDeficit, massWater,
-                                    waterVapourPathPowers(precipitableWater, massWater));
-}
-
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
-                                                  float pressureRatio, float pressureDeficit, double massWater,
-                                                  const WaterVapourPathPowers& powers) {
-    const WaterVapourInvariants v =
-        waterVapourInvariants(r, precipitableWater, pressureRatio, pressureDeficit, powers.diffusePath);
-    return waterVapourTransmittance(v, r, precipitableWater, massWater, powers.sunPath);
-}
-
 WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float precipitableWater, float pressureRatio,
                                             float pressureDeficit, double diffusePathPower) {
     WaterVapourInvariants v;
@@ -151,14 +137,6 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
     return v;
 }
 
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& v, const WaterVapourRecord& r,
-                                                  float precipitableWater, double massWater, double sunPathPower) {
-    WaterVapourTransmittance t = waterVapourPath(v, r, precipitableWater, massWater, sunPathPower);
-    t.sun = std::exp(-t.opticalDepth);
-    t.depth = t.opticalDepth / massWater;
-    return t;
-}
-
 WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const WaterVapourRecord& r,
                                          float precipitableWater, double massWater, double sunPathPower) {
     // Mass correction of the sun's path (mass rounded to single).
@@ -186,44 +164,9 @@ WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const W
     return t;
 }
 
-void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater, SpectralPoint& point) {
-    computeWaterVapourTransmittance(wavelength, record, atmosphere, massWater,
-                                    waterVapourPathPowers(atmosphere.precipitableWater, massWater), point);
-}
-
-void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater,
-                                     const WaterVapourPathPowers& powers, SpectralPoint& point) {
-    point.tWater = 1;
-    point.tWaterDiffuse = 1;
-    point.tauWater = 0;
-    if (wavelength < kWaterVapourMinWavelength || !(atmosphere.precipitableWater > 0)) return;
-    if (!record.matched || !(record.waterCoefficient > 0)) return;
-    const WaterVapourTransmittance t = waterVapourTransmittance(
-        record, atmosphere.precipitableWater, atmosphere.pressureRatio, atmosphere.pressureDeficit, massWater, powers);
-    point.tWater = t.sun;
-    point.tWaterDiffuse = t.diffuse;
-    point.tauWater = t.depth;
-}
-
 bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere) {
     return wavelength >= kWaterVapourMinWavelength && atmosphere.precipitableWater > 0 && record.matched &&
            record.waterCoefficient > 0;
-}
-
-void computeWaterVapourTransmittance(const WaterVapourInvariants* invariants, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater, double sunPathPower,
-                                     SpectralPoint& point) {
-    point.tWater = 1;
-    point.tWaterDiffuse = 1;
-    point.tauWater = 0;
-    if (invariants == nullptr) return;
-    const WaterVapourTransmittance t =
-        waterVapourTransmittance(*invariants, record, atmosphere.precipitableWater, massWater, sunPathPower);
-    point.tWater = t.sun;
-    point.tWaterDiffuse = t.diffuse;
-    point.tauWater = t.depth;
 }
 
 }  // namespace telvan

@@ -11,31 +11,10 @@ namespace telvan {
 // The line readers of the absorption files read through the driver's
 // files; a file that is not open in this run never matches.
 void Run::connectAbsorptionFiles() {
-    auto link = [](DataFile& f) {
-        return f.isOpen() ? AbsorptionFile{&f.reader(), &f.exhausted, &f.order} : AbsorptionFile{};
-    };
-    AbsorptionFiles& a = absorptionFiles_;
-    a.h2o = link(waterFile_);
-    a.o2 = link(gasFiles_[kFileO2]);
-    a.ch4 = link(gasFiles_[kFileCH4]);
-    a.co = link(gasFiles_[kFileCO]);
-    a.n2o = link(gasFiles_[kFileN2O]);
-    a.co2 = link(gasFiles_[kFileCO2]);
-    a.n2 = link(gasFiles_[kFileN2]);
-    a.o4 = link(gasFiles_[kFileO4]);
-    a.hno3 = link(gasFiles_[kFileHNO3]);
-    a.no2 = link(gasFiles_[kFileNO2]);
-    a.no3 = link(gasFiles_[kFileNO3]);
-    a.no = link(gasFiles_[kFileNO]);
-    a.so2Uv = link(gasFiles_[kFileSO2U]);
-    a.so2Ir = link(gasFiles_[kFileSO2I]);
-    a.o3Uv = link(ozoneUvFile_);
-    a.o3Ir = link(ozoneIrFile_);
-    a.nh3 = link(gasFiles_[kFileNH3]);
-    a.bro = link(gasFiles_[kFileBrO]);
-    a.ch2o = link(gasFiles_[kFileCH2O]);
-    a.hno2 = link(gasFiles_[kFileHNO2]);
-    a.clno3 = link(gasFiles_[kFileClNO]);
+    for (std::size_t i = 0; i < kAbsorptionFileCount; ++i) {
+        DataFile& f = absorptionData_[i];
+        absorptionFiles_[i] = f.isOpen() ? AbsorptionFile{&f.reader(), &f.exhausted, &f.order} : AbsorptionFile{};
+    }
 }
 
 void Run::runCases() {

@@ -37,17 +37,13 @@ void Run::readDeck() {
         return;
     }
     if (waterVapourFileNeeded(atmosphere_)) {
-        waterFile_.open(options_.directory, "Abs_H2O.dat", manifest());
-        waterFile_.skipHeader();
+        openAbsorptionFiles(FileOpening::WithWater);
     }
 
     cards.readCard5(d);
     setUpOzoneColumn(d, atmosphere_);
     if (ozoneFilesNeeded(atmosphere_)) {
-        ozoneUvFile_.open(options_.directory, "Abs_O3UV.dat", manifest());
-        ozoneUvFile_.skipHeader();
-        ozoneIrFile_.open(options_.directory, "Abs_O3IR.dat", manifest());
-        ozoneIrFile_.skipHeader();
+        openAbsorptionFiles(FileOpening::WithOzone);
     }
 
     cards.readCard6(d);

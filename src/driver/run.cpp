@@ -7,16 +7,6 @@
 
 namespace telvan {
 
-namespace {
-
-constexpr const char* kGasFileNames[kGasFileCount] = {
-    "Abs_O2.dat",   "Abs_O4.dat",   "Abs_N2.dat",  "Abs_N2O.dat", "Abs_NO.dat",   "Abs_NO2.dat",
-    "Abs_NO3.dat",  "Abs_HNO3.dat", "Abs_SO2U.dat", "Abs_SO2I.dat", "Abs_CO.dat",  "Abs_CO2.dat",
-    "Abs_CH4.dat",  "Abs_NH3.dat",  "Abs_BrO.dat",  "Abs_CH2O.dat", "Abs_HNO2.dat", "Abs_ClNO.dat",
-};
-
-}  // namespace
-
 int runTelvan(const RunOptions& options) {
     Run run(options);
     return run.execute();
@@ -80,20 +70,28 @@ void Run::start() {
     cards_ = std::make_unique<DeckCards>(*deckReader_);
     report_.create(path(names_.outputFileName), names_.outputFileName.str());
     manifest_ = DataManifest::loadIfPresent(options_.directory);
-    openGasFiles();
+    openAbsorptionFiles(FileOpening::Always);
 }
 
-void Run::openGasFiles() {
-    for (std::size_t i = 0; i < kGasFileCount; ++i) gasFiles_[i].open(options_.directory, kGasFileNames[i], manifest());
-    for (DataFile& f : gasFiles_) f.skipHeader();
+// The absorption files of one opening, all loaded before their headers are
+// read; those opened at the start in the order of their rank.
+void Run::openAbsorptionFiles(FileOpening opening) {
+    if (opening == FileOpening::Always) {
+        const auto rows = alwaysOpenFiles();
+        for (const std::size_t i : rows) absorptionData_[i].open(options_.directory, kAbsorptionFiles[i].name, manifest());
+        for (const std::size_t i : rows) absorptionData_[i].skipHeader();
+        return;
+    }
+    for (std::size_t i = 0; i < kAbsorptionFileCount; ++i) {
+        if (kAbsorptionFiles[i].opening != opening) continue;
+        absorptionData_[i].open(options_.directory, kAbsorptionFiles[i].name, manifest());
+        absorptionData_[i].skipHeader();
+    }
 }
 
 void Run::closeAll() {
     deckReader_.reset();
-    for (DataFile& f : gasFiles_) f.close();
-    waterFile_.close();
-    ozoneUvFile_.close();
-    ozoneIrFile_.close();
+    for (DataFile& f : absorptionData_) f.close();
     spectrumFile_.close();
     // Close all three even if one fails; report the first failure.
     std::string failure;

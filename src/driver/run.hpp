@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aerosol/aerosol_state.hpp"
+#include "atmosphere/absorption_files.hpp"
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
@@ -36,13 +37,6 @@
 
 namespace telvan {
 
-// The 18 absorption files opened at the start of every run, in their order.
-enum GasFile : std::size_t {
-    kFileO2, kFileO4, kFileN2, kFileN2O, kFileNO, kFileNO2, kFileNO3, kFileHNO3, kFileSO2U,
-    kFileSO2I, kFileCO, kFileCO2, kFileCH4, kFileNH3, kFileBrO, kFileCH2O, kFileHNO2, kFileClNO,
-    kGasFileCount
-};
-
 class Run {
 public:
     explicit Run(const RunOptions& options) : options_(options) {}
@@ -52,7 +46,7 @@ public:
 private:
     // Start and end of the run.
     void start();
-    void openGasFiles();
+    void openAbsorptionFiles(FileOpening opening);
     void closeAll();
     void reportFailure(const std::string& message);
 
@@ -90,10 +84,7 @@ private:
     OutputFile report_;
     OutputFile spreadsheet_;
     OutputFile scan_;
-    std::array<DataFile, kGasFileCount> gasFiles_;
-    DataFile waterFile_;
-    DataFile ozoneUvFile_;
-    DataFile ozoneIrFile_;
+    std::array<DataFile, kAbsorptionFileCount> absorptionData_;  // by row of the table of absorption files
     DataFile spectrumFile_;
 
     // Records of the model.

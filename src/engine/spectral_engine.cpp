@@ -8,6 +8,7 @@
 #include "atmosphere/rayleigh_transmittance.hpp"
 #include "numerics/lanes.hpp"
 #include "numerics/single_precision_depths.hpp"
+#include "numerics/exact_powers.hpp"
 #include "numerics/single_precision_exponentials.hpp"
 #include "output/broadband.hpp"
 #include "output/instrument_smoothing.hpp"
@@ -233,6 +234,7 @@ void SpectralEngine::prepareSunPathArrays() {
     a.gasFactors.assign(kSunPathGases * m, 1.0);  // a gas that does not absorb keeps the factor 1
     a.arguments.assign(scratch, 0.0);
     a.approximations.assign(scratch, 0.0);
+    a.powers.assign(scratch, 0.0);
     a.singles.assign(scratch, 0.0f);
     a.doubt.assign(scratch, 0);
     a.indices.assign(n, 0);
@@ -335,8 +337,13 @@ void SpectralEngine::computeSunPathValues() {
             d.present ? aerosolAbsorption(d, tScattering[i], tTotal[i], sun_.massAerosol) : 1.0f;
     }
 
-    // Diffuse: the forward fractions of the beam, then the rest.
+    // Diffuse: the powers of the Rayleigh transmittances, the forward
+    // fractions of the beam, then the rest.
     const DiffuseCoefficients& k = diffuseCoefficients_;
+    const float* tRayleigh = a.tRayleigh.data();
+    double* rayleighPower = a.powers.data();
+    for (std::size_t i = 0; i < n; ++i) x[i] = tRayleigh[i];
+    exactPowers(x, kRayleighScatteredExponent, rayleighPower, n);
     float* rayleighForward = a.FR.data();
     std::uint32_t* at = a.indices.data();
     std::size_t m = 0;
@@ -344,9 +351,11 @@ void SpectralEngine::computeSunPathValues() {
         rayleighForward[i] = 0.5f;
         if (rayleighForwardCorrected(k, tauRayleigh[i])) {
             at[m] = static_cast<std::uint32_t>(i);
-            x[m++] = rayleighForwardExponent(k, tauRayleigh[i]);
+            x[m++] = rayleighForwardBase(k, tauRayleigh[i]);
         }
     }
+    exactPowers(x, static_cast<double>(k.cR3), e, m);
+    for (std::size_t j = 0; j < m; ++j) x[j] = -e[j];
     singlePrecisionExponentials(x, 0.0, 0.5, single, doubt, m);
     for (std::size_t j = 0; j < m; ++j) rayleighForward[at[j]] = single[j];
     const float* forwardA = a.forwardA.data();
@@ -354,8 +363,9 @@ void SpectralEngine::computeSunPathValues() {
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
     singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
     for (std::size_t i = 0; i < n; ++i) {
-        const DiffuseSunTerms t = diffuseSunTerms(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, sun_.cosZenith, a.tRayleigh[i],
-                                                  a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);
+        const DiffuseSunTerms t = diffuseSunTerms(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, sun_.cosZenith,
+                                                  rayleighPower[i], a.aerosolDepths[i].scattering, rayleighForward[i],
+                                                  single[i]);
         a.TOd[i] = t.TOd;
         a.FR[i] = t.FR;
         a.rayleighScattered[i] = t.rayleighScattered;

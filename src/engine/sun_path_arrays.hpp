@@ -68,7 +68,7 @@ struct SunPathArrays {
 
     // Scratch.
     std::vector<double> gasFactors;   // per gas (kSunPathGases) and wavelength
-    std::vector<double> arguments, approximations;
+    std::vector<double> arguments, approximations, powers;
     std::vector<float> singles;
     std::vector<std::uint8_t> doubt;
     std::vector<std::uint32_t> indices;

@@ -91,8 +91,12 @@ bool rayleighForwardCorrected(const DiffuseCoefficients& k, float tauRayleigh) {
     return static_cast<double>(tauRayleigh) >= k.cR1;
 }
 
+double rayleighForwardBase(const DiffuseCoefficients& k, float tauRayleigh) {
+    return (static_cast<double>(tauRayleigh) - k.cR1) / k.cR2;
+}
+
 double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) {
-    return -std::pow((static_cast<double>(tauRayleigh) - k.cR1) / k.cR2, static_cast<double>(k.cR3));
+    return -std::pow(rayleighForwardBase(k, tauRayleigh), static_cast<double>(k.cR3));
 }
 
 double aerosolForwardExponent(float A, float B, float cosZenith) {
@@ -101,7 +105,7 @@ double aerosolForwardExponent(float A, float B, float cosZenith) {
 }
 
 DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, float cosZenith,
-                                float tRayleigh, float tauAerosolScattering, float FR, float Fa) {
+                                double tRayleighPower, float tauAerosolScattering, float FR, float Fa) {
     const double mu = cosZenith;
     DiffuseSunTerms t;
 
@@ -116,7 +120,7 @@ DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const Dif
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered
     // share of the beam for step 4.
     t.FR = FR;
-    t.rayleighScattered = 1.0 - std::pow(static_cast<double>(tRayleigh), 0.9);
+    t.rayleighScattered = 1.0 - tRayleighPower;
 
     // 5., 6. Aerosol forward fraction of the sun's beam, corrected for
     // thick aerosol.

@@ -74,12 +74,15 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
 //   FR = 0.5 e^x where rayleighForwardCorrected, 0.5 elsewhere, with x the
 //        Rayleigh exponent;
 //   Fa = 1 - 0.5 e^y, with y the aerosol exponent (A, B of the invariants).
+// The Rayleigh exponent is -b^cR3 with b the base below.
 bool rayleighForwardCorrected(const DiffuseCoefficients& coefficients, float tauRayleigh);
+double rayleighForwardBase(const DiffuseCoefficients& coefficients, float tauRayleigh);
 double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float tauRayleigh);
 double aerosolForwardExponent(float A, float B, float cosZenith);
 
 // The sun-dependent terms of a wavelength's diffuse light, from the ozone
-// depth of the diffuse path and its 0.95 power, and the two forward
+// depth of the diffuse path and its 0.95 power, the Rayleigh transmittance
+// of the beam to the power kRayleighScatteredExponent, and the two forward
 // fractions before the thick-aerosol correction.
 struct DiffuseSunTerms {
     double TOd = 1;                // ozone transmittance of the diffuse path
@@ -87,8 +90,9 @@ struct DiffuseSunTerms {
     double rayleighScattered = 0;  // 1 - TR^0.9
     float Fa = 0;                  // aerosol forward fraction, corrected for thick aerosol
 };
+constexpr double kRayleighScatteredExponent = 0.9;
 DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
-                                float cosZenith, float tRayleigh, float tauAerosolScattering, float FR, float Fa);
+                                float cosZenith, double tRayleighPower, float tauAerosolScattering, float FR, float Fa);
 
 // The scattered light of a wavelength, by lanes (see numerics/lanes.hpp).
 template <class L>

@@ -1,6 +1,9 @@
 #include "atmosphere/absorption_records.hpp"
+#include "atmosphere/absorption_files.hpp"
 
 #include <array>
+#include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -127,13 +130,9 @@ struct AllFiles {
 
     explicit AllFiles(float wavelength) {
         const std::string line = std::to_string(wavelength) + " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n";
-        AbsorptionFile* slots[21] = {&files.h2o,  &files.o2,    &files.ch4,   &files.co,   &files.n2o,  &files.co2,
-                                     &files.n2,   &files.o4,    &files.hno3,  &files.no2,  &files.no3,  &files.no,
-                                     &files.so2Uv, &files.so2Ir, &files.o3Uv, &files.o3Ir, &files.nh3,  &files.bro,
-                                     &files.ch2o, &files.hno2,  &files.clno3};
         for (std::size_t i = 0; i < 21; ++i) {
             fixtures[i] = std::make_unique<Fixture>("Abs_" + std::to_string(i) + ".dat", "header\n" + line);
-            *slots[i] = fixtures[i]->file();
+            files[i] = fixtures[i]->file();
         }
     }
 };
@@ -223,6 +222,30 @@ TEST(AbsorptionRecords, ColumnConditionsKeepFilesUntouched) {
     for (std::size_t i : {8u, 9u, 12u, 14u, 18u, 19u}) {  // HNO3, NO2, SO2U, O3UV, CH2O, HNO2
         EXPECT_EQ(all.fixtures[i]->reader.nextLineNumber(), 2u) << i;
     }
+}
+
+}  // namespace
+}  // namespace telvan
+
+namespace telvan {
+namespace {
+
+// The table of the files against the data library: every absorption file
+// it ships has exactly one row, and the files opened at the start have each
+// their own rank.
+TEST(AbsorptionFiles, TheTableNamesEveryFileOfTheLibraryOnce) {
+    std::set<std::string> shipped;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TELVAN_SOURCE_DIR) / "data")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("Abs_", 0) == 0) shipped.insert(name);
+    }
+    std::set<std::string> rows;
+    for (const AbsorptionFileRow& f : kAbsorptionFiles) EXPECT_TRUE(rows.insert(f.name).second) << f.name;
+    EXPECT_EQ(rows, shipped);
+    const auto opened = alwaysOpenFiles();
+    const std::set<std::size_t> distinct(opened.begin(), opened.end());
+    EXPECT_EQ(distinct.size(), kAlwaysOpenFileCount);
+    for (const std::size_t i : opened) EXPECT_EQ(kAbsorptionFiles[i].opening, FileOpening::Always) << kAbsorptionFiles[i].name;
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ void run(Step& s, float massOzone = 1.99f) {
                          ? static_cast<float>(0.5 * std::exp(rayleighForwardExponent(k, p.tauRayleigh)))
                          : 0.5f;
     const float Fa = static_cast<float>(1.0 - 0.5 * std::exp(aerosolForwardExponent(v.A, v.B, s.sun.cosZenith)));
-    const DiffuseSunTerms t = diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, s.sun.cosZenith, p.tRayleigh,
-                                              p.tauAerosolScattering, FR, Fa);
+    const DiffuseSunTerms t =
+        diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, s.sun.cosZenith,
+                        std::pow(static_cast<double>(p.tRayleigh), kRayleighScatteredExponent), p.tauAerosolScattering,
+                        FR, Fa);
     const SkyCase sky{s.sun.Zenit >= kGrazingZenith, s.aerosol.beta > 0.0f, s.sun.massRayleigh};
     const SkyDiffuse<ScalarLane> d =
         skyDiffuse<ScalarLane>(sky, {p.extraterrestrial, p.extraterrestrialHorizontal, p.tAbsorbers, p.tRayleigh,
