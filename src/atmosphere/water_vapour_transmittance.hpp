@@ -57,6 +57,20 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& record, flo
 WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
                                          float precipitableWater, double massWater, double sunPathPower);
 
+// The powers of the power-law forms (0) of the mass and joint corrections
+// at a path mass m (single precision) and amount ratio w / w0:
+// m^massDenominator and (m w / w0)^jointDenominator, 1 for the other forms
+// and where the exponent is 0.  A sweep can evaluate them for all records
+// at once and pass them in.
+struct WaterVapourMassPowers {
+    double mass = 1;
+    double joint = 1;
+};
+WaterVapourMassPowers waterVapourMassPowers(const WaterVapourRecord& record, float mass, double amountRatio);
+WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
+                                         float precipitableWater, double massWater, double sunPathPower,
+                                         const WaterVapourMassPowers& powers);
+
 // Does the water vapour absorb at λ (nm) with this record?
 bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere);
 }  // namespace telvan

@@ -9,7 +9,7 @@
 #include "atmosphere/precipitable_water.hpp"
 #include "atmosphere/site_atmosphere.hpp"
 #include "atmosphere/site_pressure.hpp"
-#include "deck/inputs_report.hpp"
+#include "output/inputs_report.hpp"
 #include "radiation/albedo_library.hpp"
 #include "driver/run.hpp"
 #include "io/io_failure.hpp"
