@@ -206,10 +206,30 @@ double gasSunFactor(const GasSunTerm& t, const GasMasses& masses) {
     return f;
 }
 
+bool ozoneSunExponent(const GasSunPath& path, const GasMasses& masses, double& exponent, double& tauOzone) {
+    if (path.ozoneLayer) return false;
+    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+        const double x = masses.ozone * path.ozone;
+        if (!(x <= kOzoneOpaqueDepth)) return false;
+        exponent = -x;
+        tauOzone = path.ozone;
+        return true;
+    }
+    if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
+        exponent = -path.ozone * masses.ozone;
+        tauOzone = 0;
+        return true;
+    }
+    return false;
+}
+
 SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
     SunPathOzone o;
     const double mp = masses.pollution;
-    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+    double exponent = 0;
+    if (ozoneSunExponent(path, masses, exponent, o.tauOzone)) {
+        o.tOzone = std::exp(exponent);
+    } else if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
         o.tauOzone = path.ozone;
         const double x = masses.ozone * path.ozone;
         o.tOzone = x <= kOzoneOpaqueDepth ? std::exp(-x) : 0.0;

@@ -159,6 +159,10 @@ struct SunPathOzone {
     double tauOzone = 0;
 };
 SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses);
+// Where the wavelength has no pollution layer and is not opaque to ozone,
+// tOzone is e^exponent: sets the exponent and tauOzone and returns true (a
+// sweep can then evaluate the exponentials of all such wavelengths at once).
+bool ozoneSunExponent(const GasSunPath& path, const GasMasses& masses, double& exponent, double& tauOzone);
 
 // The terms of a whole pass by kind, so that a case evaluates the factors
 // of one kind in one loop without a decision per term.

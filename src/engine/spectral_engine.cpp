@@ -314,11 +314,21 @@ void SpectralEngine::computeSunPathValues() {
     for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateAt[j]] = e[j];
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
     multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
+    // Ozone: the exponentials of the wavelengths without a pollution layer
+    // in one sweep, the others one by one.
+    std::uint32_t* ozoneAt = a.indices.data();
+    std::size_t ozoneCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
-        a.tOzone[i] = ozone.tOzone;
-        a.tauOzone[i] = ozone.tauOzone;
+        if (ozoneSunExponent(a.ozonePaths[i], gasMasses_, x[ozoneCount], a.tauOzone[i])) {
+            ozoneAt[ozoneCount++] = static_cast<std::uint32_t>(i);
+        } else {
+            const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
+            a.tOzone[i] = ozone.tOzone;
+            a.tauOzone[i] = ozone.tauOzone;
+        }
     }
+    exactExponentials(x, e, ozoneCount);
+    for (std::size_t j = 0; j < ozoneCount; ++j) a.tOzone[ozoneAt[j]] = e[j];
 
     // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0);
     // the transmittance of a printed wavelength from the library.
@@ -390,10 +400,12 @@ void SpectralEngine::computeSunPathValues() {
     const float* forwardB = a.forwardB.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
     singlePrecisionExponentials(x, 1.0, -0.5, single, n);
+    double* TOd = a.TOd.data();
+    for (std::size_t i = 0; i < n; ++i) x[i] = diffuseOzoneExponent(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k);
+    exactExponentials(x, TOd, n);
     for (std::size_t i = 0; i < n; ++i) {
-        const DiffuseSunTerms t = diffuseSunTerms(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, sun_.cosZenith,
-                                                  rayleighPower[i], a.aerosolDepths[i].scattering, rayleighForward[i],
-                                                  single[i]);
+        const DiffuseSunTerms t = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i],
+                                                  a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);
         a.TOd[i] = t.TOd;
         a.FR[i] = t.FR;
         a.rayleighScattered[i] = t.rayleighScattered;
