@@ -54,7 +54,7 @@ void Run::firstComputedCaseSteps() {
 
 // What depends on the sun position and holds for a whole spectral pass.
 void Run::sunDependentSetUp() {
-    if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry(deck_, sun_);
+    if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry({deck_.tilt, deck_.surfaceAzimuth}, sun_);
     engine_.configure(
         PassSettings{
             .zonal = {.albedoChoice = deck_.zonalAlbedoChoice, .albedo = deck_.zonalAlbedo, .table = &zonalAlbedoTable_},
@@ -94,6 +94,9 @@ void Run::runDailyCase() {
         case DaySetUp::MonthUndefined:
             writeMonthUndefined(report_, deck_.month);
             captureSkipped();
+            return;
+        case DaySetUp::LatitudeOutOfRange:
+            writeLatitudeOutOfRange(report_, deck_.latitude);
             return;
         case DaySetUp::SunTooLow:
             writeSunTooLow(report_, day_);
