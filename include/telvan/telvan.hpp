@@ -297,11 +297,14 @@ struct Options {
 // requestStop) returns what was complete, with Results::interrupted set.
 Results run(const DataLibrary& data, const Deck& deck, const Options& options = {});
 
-// Asks every run in the process to stop at its next record boundary (safe
-// to call from a signal handler); the files then end with the stop marker.
+// Asks every run in the process to stop at its next safe point (between
+// cases, and between the time steps of a monthly-average day); safe to
+// call from a signal handler.  The files then end with the stop marker and
+// run() returns what was complete, with Results::interrupted.  The request
+// stays (later runs stop at once) until clearStop().
 void requestStop(int signal);
-// The signal of the stop asked (0: none), and how the files name it
-// ("interrupted by SIGINT (signal 2)").
+void clearStop();
+// The signal of the stop asked (0: none), and how it is named ("signal SIGINT").
 int stopSignal();
 std::string stopReason(int signal);
 

@@ -24,14 +24,15 @@ void Run::runCases() {
     cards_->readCard17(deck_);
     captureContents();
     for (;;) {
+        if (stopRequested()) return;
         ++caseIndex_;
         if (board_ != nullptr && board_->stopped()) return;
-        if (const int signal = runStopSignal(); signal != 0) throw RunInterrupted{signal};
         if (!cards_->readCard17a(deck_)) return;
         caseDate_ = {deck_.year, deck_.month, deck_.day};  // as given: the geometry may move the day to UT's
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);
             runDailyCase();
+            if (stoppedBy_ != 0) return;
         } else if (!caseGeometry()) {
             captureSkipped();
         } else if (takeCase()) {
@@ -41,7 +42,7 @@ void Run::runCases() {
     }
 }
 
-bool Run::caseGeometry() { return computeCaseGeometry(deck_, atmosphere_, sun_, report_); }
+bool Run::caseGeometry() { return computeCaseGeometry(deck_, {atmosphere_.pressure, atmosphere_.groundTemperature}, sun_, report_); }
 
 // Once per run, at the first case whose geometry passes its checks.
 void Run::firstComputedCaseSteps() {
@@ -53,7 +54,7 @@ void Run::firstComputedCaseSteps() {
 
 // What depends on the sun position and holds for a whole spectral pass.
 void Run::sunDependentSetUp() {
-    if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry(deck_, sun_);
+    if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry({deck_.tilt, deck_.surfaceAzimuth}, sun_);
     engine_.configure(
         PassSettings{
             .zonal = {.albedoChoice = deck_.zonalAlbedoChoice, .albedo = deck_.zonalAlbedo, .table = &zonalAlbedoTable_},
@@ -94,6 +95,9 @@ void Run::runDailyCase() {
             writeMonthUndefined(report_, deck_.month);
             captureSkipped();
             return;
+        case DaySetUp::LatitudeOutOfRange:
+            writeLatitudeOutOfRange(report_, deck_.latitude);
+            return;
         case DaySetUp::SunTooLow:
             writeSunTooLow(report_, day_);
             captureSkipped();
@@ -105,7 +109,9 @@ void Run::runDailyCase() {
     dailyScalingLineDone_ = true;
     if (!takeCase()) return;
     dailySums_ = DailySums{};
+    inDailySteps_ = true;
     while (nextDailyStep(day_, sun_)) {
+        if (stopRequested()) return;
         sun_.massRayleigh = rayleighAirMass(sun_.Zenit);
         computeOpticalMasses(sun_);
         firstComputedCaseSteps();
@@ -114,6 +120,7 @@ void Run::runDailyCase() {
         afterPass();
         accumulateDailyStep(dailySums_, deck_, sun_.cosZenith, totals_, uv_.doseRates[kErythemaCie]);
     }
+    inDailySteps_ = false;
     writeDailyResults(report_, deck_, day_, dailySums_);
     captureDay();
 }

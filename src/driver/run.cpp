@@ -9,19 +9,13 @@
 #include "driver/case_board.hpp"
 #include "driver/run_capture.hpp"
 #include "io/data_source.hpp"
+#include "driver/stop_request.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_lines.hpp"
 #include "radiation/albedo_library.hpp"
 
 namespace telvan {
 
-namespace {
-// The one piece of process state: a signal handler can reach nothing else.
-std::atomic<int> stopAsked{0};
-}  // namespace
-
-void requestRunStop(int signal) { stopAsked.store(signal, std::memory_order_relaxed); }
-int runStopSignal() { return stopAsked.load(std::memory_order_relaxed); }
 
 std::vector<std::string> dataFileNames() {
     std::vector<std::string> names;
@@ -53,6 +47,7 @@ int Run::execute() {
         start();
         readDeck();
         if (!deckEnded_) runCases();
+        if (stoppedBy_ != 0) return stoppedExitStatus(stoppedBy_);
         closeAll();
         return exitStatus_;
     } catch (const DeckRejected& e) {
@@ -71,12 +66,11 @@ int Run::execute() {
             return kExitInputOutput;
         }
         return kExitDeckRejected;
-    } catch (const RunInterrupted& e) {
-        interrupted(e.signal);
-        return 128 + e.signal;
     } catch (const InputOutputFailure& e) {
         reportFailure(e.what());
-        return kExitInputOutput;
+        // A write beyond the file-size limit comes with SIGXFSZ.
+        const int signal = options_.stop != nullptr ? options_.stop->signal() : 0;
+        return signal != 0 ? stoppedExitStatus(signal) : kExitInputOutput;
     } catch (const std::exception& e) {
         reportFailure(std::string("internal error: ") + e.what());
         return kExitInputOutput;
@@ -98,49 +92,35 @@ void Run::createOutput(OutputFile& file, const FixedText<24>& name, const char* 
     }
 }
 
-std::string runStopReason(int signal) {
-    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
-    return std::string("interrupted by ") + name + " (signal " + std::to_string(signal) + ")";
-}
-
-void Run::interrupted(int signal) {
-    const std::string reason = runStopReason(signal);
-    failure_ = reason;
-    if (options_.capture != nullptr) options_.capture->interrupted = true;
-    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {
-        if (!file->isOpen()) continue;
-        try {
-            writeTextLine(*file, "");
-            writeTextLine(*file, " *** RUN STOPPED *** " + reason);
-            file->close();
-        } catch (const InputOutputFailure&) {
-        }
-    }
-    try {
-        closeAll();
-    } catch (const InputOutputFailure&) {
-    }
-}
-
 void Run::reportFailure(const std::string& message) {
     if (failure_.empty()) failure_ = message;
     console("TELVAN2: input/output failure: " + message);
     // Every output file that is open keeps what was written and ends with
     // the reason why the run stopped.
-    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {
-        if (!file->isOpen()) continue;
-        try {
-            writeTextLine(*file, "");
-            writeTextLine(*file, " *** RUN STOPPED *** input/output failure: " + message);
-            file->close();
-        } catch (const InputOutputFailure&) {
-            // The file itself cannot be written: nothing more can be said in it.
-        }
-    }
+    endOutputFiles(" *** RUN STOPPED *** input/output failure: " + message);
+}
+
+void Run::endOutputFiles(const std::string& marker) {
+    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) file->closeWithMarker(marker);
     try {
         closeAll();
     } catch (const InputOutputFailure&) {
     }
+}
+
+bool Run::stopRequested() {
+    const int signal = options_.stop != nullptr ? options_.stop->signal() : 0;
+    if (signal == 0) return false;
+    // At a safe point: the records of every case before `caseIndex_` (or
+    // before the case under way, in a monthly-average day) are complete.
+    stoppedBy_ = signal;
+    const std::int32_t complete = inDailySteps_ ? caseIndex_ - 1 : caseIndex_;
+    const std::string after = complete > 0 ? "after case " + std::to_string(complete) + ", the last complete case"
+                                           : "before its first case was complete";
+    const std::string text = "signal " + signalName(signal) + ": the run was interrupted " + after;
+    console("TELVAN2: run stopped by " + text);
+    endOutputFiles(" *** RUN STOPPED *** " + text);
+    return true;
 }
 
 void Run::start() {
@@ -188,6 +168,9 @@ void Run::closeAll() {
     deckReader_.reset();
     for (DataFile& f : absorptionData_) f.close();
     spectrumFile_.close();
+    // The last records of every file are written before any file closes:
+    // when one write fails, every file is still open for the stop marker.
+    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) file->flush();
     // Close all three even if one fails; report the first failure.
     std::string failure;
     for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {

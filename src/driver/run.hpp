@@ -40,11 +40,6 @@ namespace telvan {
 
 class CaseBoard;
 
-// Thrown at a record boundary when a stop was asked.
-struct RunInterrupted {
-    int signal;
-};
-
 class Run {
 public:
     explicit Run(const RunOptions& options) : options_(options) {}
@@ -52,6 +47,8 @@ public:
     int execute();
     // Why the run stopped early (empty when it did not).
     const std::string& failure() const { return failure_; }
+    // The signal that stopped the run (0: none).
+    int stoppedBy() const { return stoppedBy_; }
     // A helper of a run on several threads: computes the cases it claims
     // on `board`, into memory (worker 0, the main run, writes the outputs).
     void shareCases(CaseBoard* board, int worker) {
@@ -65,7 +62,11 @@ private:
     void openAbsorptionFiles(FileOpening opening);
     void closeAll();
     void reportFailure(const std::string& message);
-    void interrupted(int signal);
+    // Every open output file gets what is buffered and `marker`; all close.
+    void endOutputFiles(const std::string& marker);
+    // At a safe point: whether a stop was asked for; if so the files are
+    // ended with the stop marker and the run is to return.
+    bool stopRequested();
 
     // Deck phase (cards 1 to 16).
     void readDeck();
@@ -112,6 +113,8 @@ private:
     std::int32_t claimed_ = 0;  // the case a helper computes (0: none)
     int exitStatus_ = kExitNormal;
     bool deckEnded_ = false;  // a fatal deck error ended the run early
+    int stoppedBy_ = 0;       // the signal that stopped the run at a safe point
+    bool inDailySteps_ = false;
 
     // Files.
     std::optional<DataManifest> manifest_;

@@ -19,7 +19,6 @@ struct RunCapture {
     std::function<void(const Contents&, const CaseResult&, const Daily*)> onCase;
     std::size_t handedCases = 0;  // cases already given to onCase
     std::size_t handedDays = 0;
-    bool interrupted = false;
 };
 
 }  // namespace telvan

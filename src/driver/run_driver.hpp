@@ -25,6 +25,7 @@ enum ExitStatus : int {
 class DataSource;
 class TextFile;
 struct RunCapture;
+class StopRequest;
 
 struct RunOptions {
     std::filesystem::path directory{"."};  // where every file of the run is looked up and created
@@ -40,14 +41,11 @@ struct RunOptions {
     bool outputsInMemory = false;           // the three outputs are kept in memory, never written
     RunCapture* capture = nullptr;          // receives the results of the cases
     bool checkOnly = false;                 // read and check the whole deck, compute no case
+    // Looked at between cases (and between the time steps of a monthly-
+    // average day): once it is set the run ends its files with the stop
+    // marker and returns 128 + the signal.  None: the run is not stopped.
+    const StopRequest* stop = nullptr;
 };
-
-// A stop asked by a signal: every run of the process stops at its next
-// record boundary and ends its files with the reason; its exit status is
-// 128 + the signal.  Safe in a signal handler.
-void requestRunStop(int signal);
-int runStopSignal();
-std::string runStopReason(int signal);
 
 // The names of the data files the model may read.
 std::vector<std::string> dataFileNames();

@@ -10,6 +10,7 @@
 #include "io/data_source.hpp"
 #include "io/io_failure.hpp"
 #include "library/data_library_state.hpp"
+#include "library/process_stop.hpp"
 #include "output/spectral_tables.hpp"
 #include "telvan/telvan.hpp"
 
@@ -157,9 +158,16 @@ std::string_view catalogueUnit(int code) {
 
 std::string_view version() { return "2.9.2"; }
 
-void requestStop(int signal) { requestRunStop(signal); }
-int stopSignal() { return runStopSignal(); }
-std::string stopReason(int signal) { return runStopReason(signal); }
+StopRequest& processStopRequest() {
+    // The one piece of process state: a signal handler reaches nothing else.
+    static StopRequest request;
+    return request;
+}
+
+void requestStop(int signal) { processStopRequest().request(signal); }
+void clearStop() { processStopRequest().clear(); }
+int stopSignal() { return processStopRequest().signal(); }
+std::string stopReason(int signal) { return "signal " + signalName(signal); }
 
 std::vector<std::string> DataLibrary::verify() const {
     std::vector<std::string> problems;
@@ -197,6 +205,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         o.directory = options.outputDirectory;
         o.outputBase = options.outputName.empty() ? std::filesystem::path(deck.name()).stem().string() : options.outputName;
     }
+    o.stop = &processStopRequest();
     RunCapture capture;
     capture.spectra = options.spectra;
     capture.keep = options.keepResults;
@@ -222,6 +231,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
             c.keep = options.keepResults || static_cast<bool>(options.onCase);
             telvan::RunOptions h = o;
             h.outputsInMemory = true;
+            h.stop = nullptr;  // the main run stops the helpers
             h.capture = &c;
             helpers.emplace_back([h, &board, w] {
                 Run helper(h);
@@ -234,11 +244,11 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         board.stop();
         for (std::thread& t : helpers) t.join();
     }
-    if (status != kExitNormal && !capture.interrupted) fail(status, main.failure());
+    if (status != kExitNormal && main.stoppedBy() == 0) fail(status, main.failure());
     Results results = std::move(capture.results);
     results.computed = capture.computed;
     results.records = capture.records;
-    results.interrupted = capture.interrupted;
+    results.interrupted = main.stoppedBy() != 0;
     if (!o.outputsInMemory) {
         for (const char* suffix : {".OUT", ".EXT", ".SCN"}) {
             const std::filesystem::path p = o.directory / (o.outputBase + suffix);

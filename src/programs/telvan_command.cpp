@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/process_stop.hpp"
 #include "library/results_table.hpp"
 #include "telvan/telvan.hpp"
 
@@ -63,15 +64,6 @@ the reason).
 example:
   telvan run examples/reference-am15.inp --out /tmp/am15
 )";
-
-void onSignal(int signal) { telvan::requestStop(signal); }
-
-void installSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-}
 
 // The data library beside the command (an installed tree moved elsewhere).
 std::optional<fs::path> dataBesideCommand() {
@@ -193,7 +185,7 @@ int runCommand(const std::vector<std::string>& args) {
     const bool showProgress = progressMode == 1 || (progressMode == -1 && isatty(STDERR_FILENO));
     if (jobs == 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
-    installSignalHandlers();
+    const telvan::StopSignalHandlers handlers(telvan::processStopRequest());
     try {
         const telvan::DataLibrary library = telvan::DataLibrary::open(*data);
         const telvan::Deck deck = telvan::Deck::fromFile(*deckPath);
@@ -233,8 +225,8 @@ int runCommand(const std::vector<std::string>& args) {
         progress.end();
         if (results.interrupted) {
             const int signal = telvan::stopSignal();
-            table.stop(telvan::stopReason(signal) + "; the table ends with the last complete case");
-            std::fprintf(stderr, "telvan: %s after %d cases; outputs in %s\n", telvan::stopReason(signal).c_str(),
+            table.stop(telvan::stopReason(signal) + ": the run was interrupted; the table ends with the last complete case");
+            std::fprintf(stderr, "telvan: stopped by %s after %d cases; outputs in %s\n", telvan::stopReason(signal).c_str(),
                          results.computed, out.c_str());
             return 128 + signal;
         }

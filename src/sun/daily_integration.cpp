@@ -64,6 +64,7 @@ DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day) {
     day.latitude = deck.latitude;
     day.timeStep = deck.timeStep;
     if (deck.month < 1 || deck.month > 12) return DaySetUp::MonthUndefined;
+    if (!(std::fabs(deck.latitude) <= 90)) return DaySetUp::LatitudeOutOfRange;
 
     const auto m = static_cast<std::size_t>(deck.month - 1);
     day.declination = kMonthlyDeclination[m];
@@ -121,6 +122,13 @@ DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day) {
 
 void writeMonthUndefined(RecordSink& report, std::int32_t month) {
     writeRecords(report, kMonthUndefinedLayout, {month});
+}
+
+void writeLatitudeOutOfRange(RecordSink& report, double latitude) {
+    static const RecordLayout kLayout(
+        R"-(/, 90("*"), /, /, "*** ERROR *** No place on the Earth has this latitude--Case skipped!", /, )-"
+        R"-("[This condition must be fulfilled: -90 <= latitude <= 90.", /, "The input data for this day are such that latitude =", F9.2, ".]")-");
+    writeRecords(report, kLayout, {latitude});
 }
 
 void writeSunTooLow(RecordSink& report, const DailyDay& day) {

@@ -57,7 +57,7 @@ struct DailySums {
     float illuminanceET = 0;  // of the last step (constant within the day)
 };
 
-enum class DaySetUp { Ready, MonthUndefined, SunTooLow };
+enum class DaySetUp { Ready, MonthUndefined, LatitudeOutOfRange, SunTooLow };
 
 // After each card-17a record of massMode 4.  Switches the run to daily
 // output (scanMode 0; printMode 2 to 0 and 3 to 1) and replaces
@@ -70,6 +70,7 @@ DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day);
 
 // Error blocks of the two skipped cases.
 void writeMonthUndefined(RecordSink& report, std::int32_t month);
+void writeLatitudeOutOfRange(RecordSink& report, double latitude);
 void writeSunTooLow(RecordSink& report, const DailyDay& day);
 
 // Next time step of the morning: sets Zenit, zenithRadians, cosZenith,

@@ -202,13 +202,16 @@ TEST(Command, InterruptedRunEndsEveryFileWithTheReason) {
     for (const char* file : {"o/long.OUT", "o/long.EXT", "o/long.SCN"}) {
         const std::vector<std::string> l = lines(readFile(cwd / file));
         ASSERT_FALSE(l.empty()) << file;
-        EXPECT_EQ(l.back(), " *** RUN STOPPED *** interrupted by SIGINT (signal 2)") << file;
+        EXPECT_EQ(l.back().rfind(" *** RUN STOPPED *** signal SIGINT: the run was interrupted after case ", 0), 0u) << l.back();
     }
     const std::vector<std::string> table = lines(readFile(cwd / "o/long.csv"));
     ASSERT_GT(table.size(), 20u);
-    EXPECT_EQ(table.back(), "# RUN STOPPED: interrupted by SIGINT (signal 2); the table ends with the last complete case");
-    // The rows before it are whole cases in order.
+    EXPECT_EQ(table.back(), "# RUN STOPPED: signal SIGINT: the run was interrupted; the table ends with the last complete case");
+    // The rows before it are whole cases in order, up to the case the
+    // report's marker names.
     for (std::size_t i = 1; i + 1 < table.size(); ++i) EXPECT_EQ(fields(table[i]).at(0), std::to_string(i)) << i;
+    const std::string marker = lines(readFile(cwd / "o/long.OUT")).back();
+    EXPECT_NE(marker.find("after case " + std::to_string(table.size() - 2) + ","), std::string::npos) << marker;
     const std::string progress = readFile(cwd / "progress");
     EXPECT_NE(progress.find("/20000 cases"), std::string::npos) << progress;
 }
