@@ -87,6 +87,17 @@ void writeDailyHeader(RecordSink& report, const DailyDay& day);
 void accumulateDailyStep(DailySums& sums, const InputDeck& deck, float cosZenith, const BroadbandTotals& totals,
                          float erythemalIrradiance);
 
+// The day's figures as the report prints them: irradiations (MJ m-2), the
+// clearness index, the erythemal dose (kJ m-2) and the daylight means of
+// the illuminances (klux).
+struct DailyFigures {
+    float extraterrestrial = 0, directHorizontal = 0, diffuse = 0, globalHorizontal = 0, globalTilt = 0,
+          directNormal = 0, clearness = 0;
+    float erythemalDose = 0;
+    float illuminanceDirect = 0, illuminanceDiffuse = 0, illuminanceGlobal = 0, illuminanceTilt = 0, illuminanceET = 0;
+};
+DailyFigures dailyFigures(const DailyDay& day, const DailySums& sums);
+
 // The daily blocks after the last step: irradiations and clearness index,
 // then the UV dose (uvMode 1) and the illuminances (illuminanceMode not 0).
 // A day that had no time step at all (a step longer than the half-day) also
