@@ -154,7 +154,7 @@ struct CircumsolarSplit {
 // When F × cosZenith is not positive (the sun on the horizon) circumsolar is
 // 0.
 template <class L>
-inline CircumsolarSplit<L> circumsolarSplit(const CircumsolarCase& c, typename L::D radianceSum,
+TELVAN_LANE_INLINE CircumsolarSplit<L> circumsolarSplit(const CircumsolarCase& c, typename L::D radianceSum,
                                             typename L::D directNormal, typename L::D diffuseHorizontal) {
     using D = typename L::D;
     CircumsolarSplit<L> s{L::d(0.0), directNormal, diffuseHorizontal};
