@@ -36,11 +36,6 @@ float singleDiffuse(float depth, const LayerDepth& layerDepth) {
 }
 
 
-// Optical depth per unit Rayleigh mass of a product transmittance.
-float productDepth(double transmittance, float massRayleigh) {
-    return static_cast<float>((0.0 - std::log(std::max(transmittance, kProductTransmittanceFloor))) / massRayleigh);
-}
-
 }  // namespace
 
 GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& r, const AtmosphereState& atmosphere,
@@ -143,20 +138,6 @@ double ozonePathDepth(const GasOpticalDepths& d) {
     return tau;
 }
 
-void computeSunPathGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
-    std::vector<GasSunTerm> terms;
-    const GasSunPath path = compileSunPath(d, terms);
-    computeSunPathGasTransmittances(path, terms.data(), gasMasses(sun), point);
-    computeSunPathGasDepths(sun.massRayleigh, point);
-}
-
-void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& point) {
-    const GasDiffuseProducts diffuse = gasDiffuseProducts(d);
-    point.tMixedGasDiffuse = diffuse.mixed;
-    point.tTraceGasDiffuse = diffuse.trace;
-    computeSunPathGasTransmittances(d, sun, point);
-}
-
 namespace {
 
 void addTerm(GasSunPath& path, std::vector<GasSunTerm>& terms, std::uint8_t gas, double depth, GasMass mass, bool single,
@@ -225,10 +206,30 @@ double gasSunFactor(const GasSunTerm& t, const GasMasses& masses) {
     return f;
 }
 
+bool ozoneSunExponent(const GasSunPath& path, const GasMasses& masses, double& exponent, double& tauOzone) {
+    if (path.ozoneLayer) return false;
+    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+        const double x = masses.ozone * path.ozone;
+        if (!(x <= kOzoneOpaqueDepth)) return false;
+        exponent = -x;
+        tauOzone = path.ozone;
+        return true;
+    }
+    if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
+        exponent = -path.ozone * masses.ozone;
+        tauOzone = 0;
+        return true;
+    }
+    return false;
+}
+
 SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
     SunPathOzone o;
     const double mp = masses.pollution;
-    if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
+    double exponent = 0;
+    if (ozoneSunExponent(path, masses, exponent, o.tauOzone)) {
+        o.tOzone = std::exp(exponent);
+    } else if (path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible) {
         o.tauOzone = path.ozone;
         const double x = masses.ozone * path.ozone;
         o.tOzone = x <= kOzoneOpaqueDepth ? std::exp(-x) : 0.0;
@@ -246,23 +247,6 @@ SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
         }
     }
     return o;
-}
-
-void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
-                                     SpectralPoint& point) {
-    double products[2] = {1, 1};  // mixed, trace
-    const GasSunTerm* own = terms + path.firstTerm;
-    for (std::uint8_t i = 0; i < path.termCount; ++i) products[i < path.mixedCount ? 0 : 1] *= gasSunFactor(own[i], masses);
-    point.tMixedGas = products[0];
-    point.tTraceGas = products[1];
-    const SunPathOzone ozone = sunPathOzone(path, masses);
-    point.tOzone = ozone.tOzone;
-    point.tauOzone = ozone.tauOzone;
-}
-
-void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point) {
-    point.tauMixedGas = productDepth(point.tMixedGas, massRayleigh);
-    point.tauTraceGas = productDepth(point.tTraceGas, massRayleigh);
 }
 
 GasTermKinds sortGasTerms(std::span<const GasSunTerm> terms) {

@@ -19,7 +19,6 @@
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
 #include "model/constants.hpp"
-#include "model/spectral_point.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -60,9 +59,6 @@ struct GasOpticalDepths {
 GasOpticalDepths gasOpticalDepths(float wavelength, const AbsorptionRecords& records,
                                   const AtmosphereState& atmosphere, const GasColumns& gases, std::int32_t gasMode);
 
-// Step 2: sets tMixedGas, tMixedGasDiffuse, tTraceGas, tTraceGasDiffuse,
-// tOzone, tauOzone, tauMixedGas and tauTraceGas (both per unit Rayleigh
-// mass) from the masses of `sun`.
 // Products of the diffuse-path transmittances (mass 1.66): they do not
 // depend on the sun.
 struct GasDiffuseProducts {
@@ -75,17 +71,10 @@ GasDiffuseProducts gasDiffuseProducts(const GasOpticalDepths& depths);
 // step), which does not depend on the sun either.
 double ozonePathDepth(const GasOpticalDepths& depths);
 
-// Sun's path: sets tMixedGas, tTraceGas, tOzone, tauOzone, tauMixedGas and
-// tauTraceGas (the diffuse-path products are left as they are).
-void computeSunPathGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
-
-void computeGasTransmittances(const GasOpticalDepths& depths, const SunGeometry& sun, SpectralPoint& point);
-
 // The sun's-path terms of a wavelength in a compact form: only the gases
 // that absorb there, in the order of the products.  The terms of all
 // wavelengths stand one after the other in one array; a wavelength keeps
-// where its own begin.  Evaluating it gives exactly the values of
-// computeSunPathGasTransmittances.
+// where its own begin.
 enum class GasMass : std::uint8_t { O2, N2, N2O, CO, CO2, CH4, NO, NO2, HNO3, SO2, NH3, Ozone, Count };
 struct GasSunTerm {
     double depth = 0;         // κ u along the vertical (a single-precision value for the single gases)
@@ -156,17 +145,12 @@ struct GasMasses {
     float rayleigh = 0;
 };
 GasMasses gasMasses(const SunGeometry& sun);
-// `terms`: the array the path was compiled into.  Sets tMixedGas,
-// tTraceGas, tOzone and tauOzone; the depths of the products, which only
-// the printed lines show, are left to computeSunPathGasDepths.
-void computeSunPathGasTransmittances(const GasSunPath& path, const GasSunTerm* terms, const GasMasses& masses,
-                                     SpectralPoint& point);
-// tauMixedGas and tauTraceGas (per unit Rayleigh mass) of the products.
-void computeSunPathGasDepths(float massRayleigh, SpectralPoint& point);
-
-// The pieces of computeSunPathGasTransmittances.  The transmittance of one
+// The sun's path of a wavelength from its terms: the transmittance of one
 // term (single-precision gases rounded, with their pollution layer), and the
-// exponent of the gas itself, -κu m:
+// exponent of the gas itself, -κu m, which a case evaluates for the terms
+// of one kind in one sweep; the products multiply them in the order of the
+// rows (tMixedGas, tTraceGas), and their depths per unit Rayleigh mass come
+// from numerics/single_precision_depths.
 double gasSunFactor(const GasSunTerm& term, const GasMasses& masses);
 double gasSunArgument(const GasSunTerm& term, const GasMasses& masses);
 // Ozone along the sun's path, with its pollution layer.
@@ -175,6 +159,10 @@ struct SunPathOzone {
     double tauOzone = 0;
 };
 SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses);
+// Where the wavelength has no pollution layer and is not opaque to ozone,
+// tOzone is e^exponent: sets the exponent and tauOzone and returns true (a
+// sweep can then evaluate the exponentials of all such wavelengths at once).
+bool ozoneSunExponent(const GasSunPath& path, const GasMasses& masses, double& exponent, double& tauOzone);
 
 // The terms of a whole pass by kind, so that a case evaluates the factors
 // of one kind in one loop without a decision per term.

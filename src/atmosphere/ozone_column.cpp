@@ -12,13 +12,13 @@ float referenceOzoneColumn(std::int32_t atmosphereIndex) {
     return kOzone[static_cast<std::size_t>(atmosphereIndex - 1)];
 }
 
-void setUpOzoneColumn(const InputDeck& deck, AtmosphereState& atmosphere) {
+void setUpOzoneColumn(const OzoneCard& card, AtmosphereState& atmosphere) {
     atmosphere.ozoneAltitudeCorrection = 0;
-    if (deck.ozoneMode == 1) {
+    if (card.ozoneMode == 1) {
         atmosphere.ozoneColumn = referenceOzoneColumn(atmosphere.atmosphereIndex);
     } else {
-        atmosphere.ozoneAltitudeCorrection = deck.ozoneAltitudeCorrection;
-        atmosphere.ozoneColumn = deck.ozoneColumn;
+        atmosphere.ozoneAltitudeCorrection = card.ozoneAltitudeCorrection;
+        atmosphere.ozoneColumn = card.ozoneColumn;
     }
     // The column above the site shrinks by 0.898 % per km of altitude.
     atmosphere.ozoneAltitudeFactor =

@@ -22,18 +22,18 @@ constexpr std::array<const char*, 4> kLoadLabels = {"PRISTINE ATMOSPHERE", "LIGH
 
 }  // namespace
 
-void setUpPollutionLoad(const InputDeck& deck, GasColumns& gases) {
+void setUpPollutionLoad(const PollutionCard& card, GasColumns& gases) {
     gases.conditionLabel = "STANDARD";
-    if (deck.gasMode == 1) return;
+    if (card.gasMode == 1) return;
 
     gases.conditionLabel = "USER-DEFINED";
     Amounts amounts = kLoads[0];
-    if (deck.pollutionLoad >= 1 && deck.pollutionLoad <= 4) {
-        const std::size_t load = static_cast<std::size_t>(deck.pollutionLoad - 1);
+    if (card.pollutionLoad >= 1 && card.pollutionLoad <= 4) {
+        const std::size_t load = static_cast<std::size_t>(card.pollutionLoad - 1);
         amounts = kLoads[load];
         gases.conditionLabel = kLoadLabels[load];
-    } else if (deck.pollutionLoad == 0) {
-        amounts = deck.userPollutantAmounts;
+    } else if (card.pollutionLoad == 0) {
+        amounts = card.userPollutantAmounts;
     }
     for (std::size_t i = 0; i < kPollutantCount; ++i) {
         gases.pollutionIncrement[i] = static_cast<float>(amounts[i] * 0.1);

@@ -22,11 +22,11 @@ float precipitableWaterFromHumidity(float groundTemperature, float airTemperatur
     return static_cast<float>(0.1 * scaleHeight * density);
 }
 
-void setUpPrecipitableWater(const InputDeck& deck, AtmosphereState& atmosphere) {
+void setUpPrecipitableWater(const WaterVapourCard& card, AtmosphereState& atmosphere) {
     float w = atmosphere.referenceWater;
-    switch (deck.waterVapourMode) {
+    switch (card.waterVapourMode) {
         case 0:
-            w = deck.precipitableWater;
+            w = card.precipitableWater;
             break;
         case 1:
             if (atmosphere.atmosphereIndex == kUserAtmosphereIndex) {

@@ -2,8 +2,9 @@
 // atmosphere, or from the site temperature and relative humidity.
 #pragma once
 
+#include <cstdint>
+
 #include "atmosphere/atmosphere_state.hpp"
-#include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 
 namespace telvan {
@@ -16,12 +17,18 @@ constexpr float kMaxPrecipitableWater = 12.0f;
 // vapour density at the ground times an empirical water-vapour scale height.
 float precipitableWaterFromHumidity(float groundTemperature, float airTemperature, float relativeHumidity);
 
+// Card 4 (and 4a).
+struct WaterVapourCard {
+    std::int32_t waterVapourMode = 0;
+    float precipitableWater = 0;  // cm
+};
+
 // Card 4, after card 3: sets precipitableWater (waterVapourMode 0 from the
 // card, 1 the reference atmosphere's value, for a user-defined atmosphere
 // the US Standard value at the site altitude, 2 from temperature and
 // humidity, any other mode the reference water of card 3), then copies the
 // stratospheric temperature into ozoneTemperature and no2Temperature.
-void setUpPrecipitableWater(const InputDeck& deck, AtmosphereState& atmosphere);
+void setUpPrecipitableWater(const WaterVapourCard& card, AtmosphereState& atmosphere);
 
 // True when the precipitable water is above 12 cm: the run is aborted with
 // writePrecipitableWaterAbort before anything else is written.

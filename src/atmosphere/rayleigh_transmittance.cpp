@@ -11,9 +11,4 @@ float rayleighOpticalDepth(float wavelengthMicron, float pressureRatio) {
     return static_cast<float>(pressureRatio / inverse);
 }
 
-void computeRayleighTransmittance(float wavelengthMicron, float pressureRatio, float massRayleigh, SpectralPoint& point) {
-    point.tauRayleigh = rayleighOpticalDepth(wavelengthMicron, pressureRatio);
-    point.tRayleigh = static_cast<float>(std::exp(-static_cast<double>(massRayleigh) * point.tauRayleigh));
-}
-
 }  // namespace telvan

@@ -109,11 +109,6 @@ std::int32_t referenceAtmosphereIndex(std::string_view code) {
     return 0;
 }
 
-std::string_view referenceAtmosphereCode(std::int32_t index) {
-    if (index < 1 || index > kReferenceAtmosphereCount) throw std::logic_error("reference atmosphere index out of range");
-    return kCodes[static_cast<std::size_t>(index - 1)];
-}
-
 ReferenceAtmosphereValues lookupReferenceAtmosphere(std::int32_t index, float altitude) {
     if (index < 1 || index > kReferenceAtmosphereCount) throw std::logic_error("reference atmosphere index out of range");
     const std::size_t n = static_cast<std::size_t>(index - 1);

@@ -16,9 +16,6 @@ constexpr std::int32_t kUserAtmosphereIndex = 11;
 // exactly (letter case counts, trailing blanks do not); 0 when none matches.
 std::int32_t referenceAtmosphereIndex(std::string_view code);
 
-// The code of index 1..10.
-std::string_view referenceAtmosphereCode(std::int32_t index);
-
 // Values of a reference atmosphere at one altitude.
 struct ReferenceAtmosphereValues {
     float pressure = 0;                  // mb

@@ -40,29 +40,29 @@ float pressureFromLatitude(double latitude, float altitude) {
     return static_cast<float>(kSeaLevelPressure * f * std::exp(0.00177 - 0.11963 * z - 0.00136 * z * z));
 }
 
-void setUpSitePressure(const InputDeck& deck, AtmosphereState& atmosphere) {
-    switch (deck.pressureMode) {
+void setUpSitePressure(const SitePressureCard& card, AtmosphereState& atmosphere) {
+    switch (card.pressureMode) {
         case 1:
-            if (deck.pressure < 0) {
-                throw DeckRejected("Card 2a: the site pressure " + valueText(deck.pressure) +
+            if (card.pressure < 0) {
+                throw DeckRejected("Card 2a: the site pressure " + valueText(card.pressure) +
                                    " mb is negative (pressure mode 1)");
             }
-            atmosphere.pressure = deck.pressure;
-            atmosphere.altitude = deck.altitude;
+            atmosphere.pressure = card.pressure;
+            atmosphere.altitude = card.altitude;
             break;
         case 2:
-            atmosphere.latitude = deck.latitude;
-            atmosphere.altitude = deck.altitude;
-            atmosphere.pressure = pressureFromLatitude(deck.latitude, deck.altitude);
+            atmosphere.latitude = card.latitude;
+            atmosphere.altitude = card.altitude;
+            atmosphere.pressure = pressureFromLatitude(card.latitude, card.altitude);
             break;
         default:
-            if (!(deck.pressure > 0)) {
-                throw DeckRejected("Card 2a: the site pressure " + valueText(deck.pressure) +
+            if (!(card.pressure > 0)) {
+                throw DeckRejected("Card 2a: the site pressure " + valueText(card.pressure) +
                                    " mb must be above 0 to give the altitude (pressure mode " +
-                                   std::to_string(deck.pressureMode) + ")");
+                                   std::to_string(card.pressureMode) + ")");
             }
-            atmosphere.pressure = deck.pressure;
-            atmosphere.altitude = altitudeFromPressure(deck.pressure);
+            atmosphere.pressure = card.pressure;
+            atmosphere.altitude = altitudeFromPressure(card.pressure);
             break;
     }
     atmosphere.pressureRatio = static_cast<float>(atmosphere.pressure / kSeaLevelPressure);

@@ -19,15 +19,16 @@ double limited(double v, double low, double high) { return std::clamp(v, low, hi
 // every x.
 double power(double x, double y) { return y == 0.0 ? 1.0 : std::pow(x, y); }
 
-// Mass correction Bm at path mass m; known = false for an unknown form.
-float massCorrection(const WaterVapourRecord& r, float m) {
+// Mass correction Bm at path mass m, with massPower = m^massDenominator;
+// known = false for an unknown form.
+float massCorrection(const WaterVapourRecord& r, float m, double massPower) {
     const double x = static_cast<double>(m) - 1;
     // Near the zenith the water mass dips a few 1e-6 below 1; the root forms
     // take that as 1.
     const double xRoot = std::max(x, 0.0);
     const double polynomial = 1 + r.massLinear * x + r.massQuadratic * x * x;
     switch (r.massForm) {
-        case 0: return static_cast<float>(r.massQuadratic * power(static_cast<double>(m), r.massDenominator));
+        case 0: return static_cast<float>(r.massQuadratic * massPower);
         case 1: return static_cast<float>(polynomial / (1 + r.massDenominator * x));
         case 2: return static_cast<float>(polynomial / (1 + r.massDenominator * x * x));
         case 3: return static_cast<float>(polynomial / (1 + r.massDenominator * std::sqrt(xRoot)));
@@ -38,13 +39,14 @@ float massCorrection(const WaterVapourRecord& r, float m) {
     }
 }
 
-// Joint amount-and-mass correction C at path mass m and amount ratio w / w₀.
-float jointCorrection(const WaterVapourRecord& r, float m, double amountRatio) {
+// Joint amount-and-mass correction C at path mass m and amount ratio w / w₀,
+// with jointPower = (m w / w₀)^jointDenominator.
+float jointCorrection(const WaterVapourRecord& r, float m, double amountRatio, double jointPower) {
     const double y = m * amountRatio;
     const double u = y - 1;
     const double polynomial = 1 + r.jointLinear * u + r.jointQuadratic * u * u;
     switch (r.jointForm) {
-        case 0: return static_cast<float>(r.jointQuadratic * power(y, r.jointDenominator));
+        case 0: return static_cast<float>(r.jointQuadratic * jointPower);
         case 1: return static_cast<float>(polynomial / (1 + r.jointDenominator * u));
         default: return static_cast<float>(polynomial / (1 + r.jointDenominator * u * u));  // form 2
     }
@@ -72,20 +74,6 @@ WaterVapourPathPowers waterVapourPathPowers(float precipitableWater, double mass
     return {std::pow(w * massWater, kAmountExponent), std::pow(kDiffusePathMass * w, kAmountExponent)};
 }
 
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
-                                                  float pressureRatio, float pressureDeficit, double massWater) {
-    return waterVapourTransmittance(r, precipitableWater, pressureRatio, pressureDeficit, massWater,
-                                    waterVapourPathPowers(precipitableWater, massWater));
-}
-
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& r, float precipitableWater,
-                                                  float pressureRatio, float pressureDeficit, double massWater,
-                                                  const WaterVapourPathPowers& powers) {
-    const WaterVapourInvariants v =
-        waterVapourInvariants(r, precipitableWater, pressureRatio, pressureDeficit, powers.diffusePath);
-    return waterVapourTransmittance(v, r, precipitableWater, massWater, powers.sunPath);
-}
-
 WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float precipitableWater, float pressureRatio,
                                             float pressureDeficit, double diffusePathPower) {
     WaterVapourInvariants v;
@@ -104,7 +92,8 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
 
     // Mass correction of the diffuse path.
     const float m2 = kDiffusePathMassSingle;
-    const float bm2 = static_cast<float>(limited(massCorrection(r, m2), 0.1, 6));
+    const WaterVapourMassPowers p2 = waterVapourMassPowers(r, m2, w / w0);
+    const float bm2 = static_cast<float>(limited(massCorrection(r, m2, p2.mass), 0.1, 6));
     bw = limited(bw, 0.05, 7);
     v.amountCorrection = bw;
 
@@ -115,7 +104,7 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
     v.jointPossible = std::fabs(bw - 1) >= 0.000001 && jointKnown;
     v.amountRatio = w / w0;
     const double f2Plain = bm2 * bw;
-    const double f2Joint = v.jointPossible ? limited(jointCorrection(r, m2, v.amountRatio), 0.1, 6) : f2Plain;
+    const double f2Joint = v.jointPossible ? limited(jointCorrection(r, m2, v.amountRatio, p2.joint), 0.1, 6) : f2Plain;
     v.diffusePlain = f2Plain;
     v.diffuseJoint = f2Joint;
 
@@ -151,21 +140,28 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
     return v;
 }
 
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& v, const WaterVapourRecord& r,
-                                                  float precipitableWater, double massWater, double sunPathPower) {
-    WaterVapourTransmittance t = waterVapourPath(v, r, precipitableWater, massWater, sunPathPower);
-    t.sun = std::exp(-t.opticalDepth);
-    t.depth = t.opticalDepth / massWater;
-    return t;
+WaterVapourMassPowers waterVapourMassPowers(const WaterVapourRecord& r, float mass, double amountRatio) {
+    WaterVapourMassPowers p;
+    if (r.massForm == 0) p.mass = power(static_cast<double>(mass), r.massDenominator);
+    if (r.jointForm == 0) p.joint = power(mass * amountRatio, r.jointDenominator);
+    return p;
 }
 
 WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const WaterVapourRecord& r,
                                          float precipitableWater, double massWater, double sunPathPower) {
+    return waterVapourPath(v, r, precipitableWater, massWater, sunPathPower,
+                           waterVapourMassPowers(r, static_cast<float>(massWater), v.amountRatio));
+}
+
+WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const WaterVapourRecord& r,
+                                         float precipitableWater, double massWater, double sunPathPower,
+                                         const WaterVapourMassPowers& powers) {
     // Mass correction of the sun's path (mass rounded to single).
     const float m1 = static_cast<float>(massWater);
-    const float bm1 = static_cast<float>(limited(massCorrection(r, m1), 0.05, 7));
+    const float bm1 = static_cast<float>(limited(massCorrection(r, m1, powers.mass), 0.05, 7));
     const bool joint = v.jointPossible && (r.massForm == 0 || bm1 <= 0.968f || bm1 >= 1.0441f);
-    const double f1 = joint ? limited(jointCorrection(r, m1, v.amountRatio), 0.05, 7) : bm1 * v.amountCorrection;
+    const double f1 =
+        joint ? limited(jointCorrection(r, m1, v.amountRatio, powers.joint), 0.05, 7) : bm1 * v.amountCorrection;
 
     double bp = v.pressureCorrection;
     if (v.pressureFollowsPath) {
@@ -186,44 +182,9 @@ WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& v, const W
     return t;
 }
 
-void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater, SpectralPoint& point) {
-    computeWaterVapourTransmittance(wavelength, record, atmosphere, massWater,
-                                    waterVapourPathPowers(atmosphere.precipitableWater, massWater), point);
-}
-
-void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater,
-                                     const WaterVapourPathPowers& powers, SpectralPoint& point) {
-    point.tWater = 1;
-    point.tWaterDiffuse = 1;
-    point.tauWater = 0;
-    if (wavelength < kWaterVapourMinWavelength || !(atmosphere.precipitableWater > 0)) return;
-    if (!record.matched || !(record.waterCoefficient > 0)) return;
-    const WaterVapourTransmittance t = waterVapourTransmittance(
-        record, atmosphere.precipitableWater, atmosphere.pressureRatio, atmosphere.pressureDeficit, massWater, powers);
-    point.tWater = t.sun;
-    point.tWaterDiffuse = t.diffuse;
-    point.tauWater = t.depth;
-}
-
 bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere) {
     return wavelength >= kWaterVapourMinWavelength && atmosphere.precipitableWater > 0 && record.matched &&
            record.waterCoefficient > 0;
-}
-
-void computeWaterVapourTransmittance(const WaterVapourInvariants* invariants, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater, double sunPathPower,
-                                     SpectralPoint& point) {
-    point.tWater = 1;
-    point.tWaterDiffuse = 1;
-    point.tauWater = 0;
-    if (invariants == nullptr) return;
-    const WaterVapourTransmittance t =
-        waterVapourTransmittance(*invariants, record, atmosphere.precipitableWater, massWater, sunPathPower);
-    point.tWater = t.sun;
-    point.tWaterDiffuse = t.diffuse;
-    point.tauWater = t.depth;
 }
 
 }  // namespace telvan

@@ -6,29 +6,20 @@
 
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
-#include "model/spectral_point.hpp"
 
 namespace telvan {
 
 // Shortest wavelength (nm) with water-vapour absorption.
 constexpr float kWaterVapourMinWavelength = 440.0f;
 
+// The band model at a wavelength for the sun position of a case.
 struct WaterVapourTransmittance {
-    double sun = 1;      // along the sun's path
-    double diffuse = 1;  // along the diffuse path of mass 1.66
-    double depth = 0;    // optical depth of the sun's path divided by its mass
-    double opticalDepth = 0;  // of the sun's path: sun = e^-opticalDepth
+    double diffuse = 1;       // transmittance along the diffuse path of mass 1.66
+    double opticalDepth = 0;  // of the sun's path, whose transmittance tWater = e^-opticalDepth
 };
 
 // Reference water amount (cm) of a record's referenceClass.
 float referenceWaterAmount(std::int32_t referenceClass);
-
-// The band model for a matched record with waterCoefficient > 0, precipitable
-// water w > 0 (cm), pressureRatio p, pressureDeficit q = 1 - p and the water
-// mass of the case.  Unknown massForm values give a mass correction of 1;
-// jointForm values other than 0, 1 and 2 give no joint correction, like -1.
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& record, float precipitableWater,
-                                                  float pressureRatio, float pressureDeficit, double massWater);
 
 // The absorber-amount powers (w m)^0.9426 of the sun's path and of the
 // diffuse path: the same at every wavelength of a case.
@@ -38,13 +29,13 @@ struct WaterVapourPathPowers {
 };
 WaterVapourPathPowers waterVapourPathPowers(float precipitableWater, double massWater);
 
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourRecord& record, float precipitableWater,
-                                                  float pressureRatio, float pressureDeficit, double massWater,
-                                                  const WaterVapourPathPowers& powers);
-
-// The band model in two steps: what depends on the record, the water amount
-// and the site pressure only, and the sun's path.  Exactly the values of the
-// one-step form.
+// The band model in two steps, for a matched record with waterCoefficient >
+// 0, precipitable water w > 0 (cm), pressureRatio p and pressureDeficit q =
+// 1 - p: what depends on the record, the water amount and the site pressure
+// only, and the sun's path (the water mass of the case; the power of its
+// amount of waterVapourPathPowers).  Unknown massForm values give a mass
+// correction of 1; jointForm values other than 0, 1 and 2 give no joint
+// correction, like -1.
 struct WaterVapourInvariants {
     double amountCorrection = 1;  // Bw after its limits
     bool jointPossible = false;   // the amount differs from the reference and the joint form is known
@@ -61,28 +52,25 @@ struct WaterVapourInvariants {
 };
 WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& record, float precipitableWater,
                                             float pressureRatio, float pressureDeficit, double diffusePathPower);
-WaterVapourTransmittance waterVapourTransmittance(const WaterVapourInvariants& invariants,
-                                                  const WaterVapourRecord& record, float precipitableWater,
-                                                  double massWater, double sunPathPower);
-// The same without the exponential of the sun's path and without the depth
-// per unit mass (sun left at 1, depth at 0).
+// The sun's path: the exponential e^-opticalDepth is left to the sweep of
+// the case.
 WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
                                          float precipitableWater, double massWater, double sunPathPower);
 
+// The powers of the power-law forms (0) of the mass and joint corrections
+// at a path mass m (single precision) and amount ratio w / w0:
+// m^massDenominator and (m w / w0)^jointDenominator, 1 for the other forms
+// and where the exponent is 0.  A sweep can evaluate them for all records
+// at once and pass them in.
+struct WaterVapourMassPowers {
+    double mass = 1;
+    double joint = 1;
+};
+WaterVapourMassPowers waterVapourMassPowers(const WaterVapourRecord& record, float mass, double amountRatio);
+WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
+                                         float precipitableWater, double massWater, double sunPathPower,
+                                         const WaterVapourMassPowers& powers);
+
 // Does the water vapour absorb at λ (nm) with this record?
 bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere);
-// Sets the three results from precomputed invariants (null: no absorption).
-void computeWaterVapourTransmittance(const WaterVapourInvariants* invariants, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater, double sunPathPower,
-                                     SpectralPoint& point);
-
-// Per wavelength λ (nm), before the gases: sets point.tWater,
-// point.tWaterDiffuse and point.tauWater (1, 1 and 0 below 440 nm, without
-// water, without a matched record or with a coefficient at or below 0).
-void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater, SpectralPoint& point);
-void computeWaterVapourTransmittance(float wavelength, const WaterVapourRecord& record,
-                                     const AtmosphereState& atmosphere, double massWater,
-                                     const WaterVapourPathPowers& powers, SpectralPoint& point);
-
 }  // namespace telvan

@@ -21,11 +21,13 @@ void Run::runCases() {
     connectAbsorptionFiles();
     cards_->readCard17(deck_);
     for (;;) {
+        if (stopRequested()) return;
         ++caseIndex_;
         if (!cards_->readCard17a(deck_)) return;
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);
             runDailyCase();
+            if (stoppedBy_ != 0) return;
             continue;
         }
         if (!caseGeometry()) continue;
@@ -33,7 +35,7 @@ void Run::runCases() {
     }
 }
 
-bool Run::caseGeometry() { return computeCaseGeometry(deck_, atmosphere_, sun_, report_); }
+bool Run::caseGeometry() { return computeCaseGeometry(deck_, {atmosphere_.pressure, atmosphere_.groundTemperature}, sun_, report_); }
 
 // Once per run, at the first case whose geometry passes its checks.
 void Run::firstComputedCaseSteps() {
@@ -45,7 +47,7 @@ void Run::firstComputedCaseSteps() {
 
 // What depends on the sun position and holds for a whole spectral pass.
 void Run::sunDependentSetUp() {
-    if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry(deck_, sun_);
+    if (deck_.tiltMode != 0) tilt_ = computeTiltGeometry({deck_.tilt, deck_.surfaceAzimuth}, sun_);
     engine_.configure(
         PassSettings{
             .zonal = {.albedoChoice = deck_.zonalAlbedoChoice, .albedo = deck_.zonalAlbedo, .table = &zonalAlbedoTable_},
@@ -93,7 +95,9 @@ void Run::runDailyCase() {
     inFirstPassingDay_ = !dailyScalingLineDone_;
     dailyScalingLineDone_ = true;
     dailySums_ = DailySums{};
+    inDailySteps_ = true;
     while (nextDailyStep(day_, sun_)) {
+        if (stopRequested()) return;
         sun_.massRayleigh = rayleighAirMass(sun_.Zenit);
         computeOpticalMasses(sun_);
         firstComputedCaseSteps();
@@ -102,6 +106,7 @@ void Run::runDailyCase() {
         afterPass();
         accumulateDailyStep(dailySums_, deck_, sun_.cosZenith, totals_, uv_.doseRates[kErythemaCie]);
     }
+    inDailySteps_ = false;
     writeDailyResults(report_, deck_, day_, dailySums_);
 }
 

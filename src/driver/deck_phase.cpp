@@ -9,7 +9,7 @@
 #include "atmosphere/precipitable_water.hpp"
 #include "atmosphere/site_atmosphere.hpp"
 #include "atmosphere/site_pressure.hpp"
-#include "deck/inputs_report.hpp"
+#include "output/inputs_report.hpp"
 #include "radiation/albedo_library.hpp"
 #include "driver/run.hpp"
 #include "io/io_failure.hpp"
@@ -23,13 +23,13 @@ void Run::readDeck() {
     cards.readCard1(d);
 
     cards.readCard2(d);
-    setUpSitePressure(d, atmosphere_);
+    setUpSitePressure({d.pressureMode, d.pressure, d.altitude, d.latitude}, atmosphere_);
 
     cards.readCard3(d);
     setUpAtmosphere(d, atmosphere_);
 
     cards.readCard4(d);
-    setUpPrecipitableWater(d, atmosphere_);
+    setUpPrecipitableWater({d.waterVapourMode, d.precipitableWater}, atmosphere_);
     if (precipitableWaterAboveLimit(atmosphere_)) {
         writePrecipitableWaterAbort(report_, atmosphere_.precipitableWater);
         exitStatus_ = kExitDeckRejected;
@@ -41,13 +41,13 @@ void Run::readDeck() {
     }
 
     cards.readCard5(d);
-    setUpOzoneColumn(d, atmosphere_);
+    setUpOzoneColumn({d.ozoneMode, d.ozoneAltitudeCorrection, d.ozoneColumn}, atmosphere_);
     if (ozoneFilesNeeded(atmosphere_)) {
         openAbsorptionFiles(FileOpening::WithOzone);
     }
 
     cards.readCard6(d);
-    setUpPollutionLoad(d, gases_);
+    setUpPollutionLoad({d.gasMode, d.pollutionLoad, d.userPollutantAmounts}, gases_);
     setUpNo2Column(atmosphere_, gases_);
 
     cards.readCard7(d);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "driver/stop_request.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_lines.hpp"
 
@@ -17,6 +18,7 @@ int Run::execute() {
         start();
         readDeck();
         if (!deckEnded_) runCases();
+        if (stoppedBy_ != 0) return stoppedExitStatus(stoppedBy_);
         closeAll();
         return exitStatus_;
     } catch (const DeckRejected& e) {
@@ -36,7 +38,9 @@ int Run::execute() {
         return kExitDeckRejected;
     } catch (const InputOutputFailure& e) {
         reportFailure(e.what());
-        return kExitInputOutput;
+        // A write beyond the file-size limit comes with SIGXFSZ.
+        const int signal = options_.stop != nullptr ? options_.stop->signal() : 0;
+        return signal != 0 ? stoppedExitStatus(signal) : kExitInputOutput;
     } catch (const std::exception& e) {
         reportFailure(std::string("internal error: ") + e.what());
         return kExitInputOutput;
@@ -47,20 +51,30 @@ void Run::reportFailure(const std::string& message) {
     std::fprintf(options_.consoleErr, "TELVAN2: input/output failure: %s\n", message.c_str());
     // Every output file that is open keeps what was written and ends with
     // the reason why the run stopped.
-    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {
-        if (!file->isOpen()) continue;
-        try {
-            writeTextLine(*file, "");
-            writeTextLine(*file, " *** RUN STOPPED *** input/output failure: " + message);
-            file->close();
-        } catch (const InputOutputFailure&) {
-            // The file itself cannot be written: nothing more can be said in it.
-        }
-    }
+    endOutputFiles(" *** RUN STOPPED *** input/output failure: " + message);
+}
+
+void Run::endOutputFiles(const std::string& marker) {
+    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) file->closeWithMarker(marker);
     try {
         closeAll();
     } catch (const InputOutputFailure&) {
     }
+}
+
+bool Run::stopRequested() {
+    const int signal = options_.stop != nullptr ? options_.stop->signal() : 0;
+    if (signal == 0) return false;
+    // At a safe point: the records of every case before `caseIndex_` (or
+    // before the case under way, in a monthly-average day) are complete.
+    stoppedBy_ = signal;
+    const std::int32_t complete = inDailySteps_ ? caseIndex_ - 1 : caseIndex_;
+    const std::string after = complete > 0 ? "after case " + std::to_string(complete) + ", the last complete case"
+                                           : "before its first case was complete";
+    const std::string text = "signal " + signalName(signal) + ": the run was interrupted " + after;
+    std::fprintf(options_.consoleErr, "TELVAN2: run stopped by %s\n", text.c_str());
+    endOutputFiles(" *** RUN STOPPED *** " + text);
+    return true;
 }
 
 void Run::start() {
@@ -93,6 +107,9 @@ void Run::closeAll() {
     deckReader_.reset();
     for (DataFile& f : absorptionData_) f.close();
     spectrumFile_.close();
+    // The last records of every file are written before any file closes:
+    // when one write fails, every file is still open for the stop marker.
+    for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) file->flush();
     // Close all three even if one fails; report the first failure.
     std::string failure;
     for (OutputFile* file : {&report_, &spreadsheet_, &scan_}) {

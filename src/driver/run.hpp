@@ -49,6 +49,11 @@ private:
     void openAbsorptionFiles(FileOpening opening);
     void closeAll();
     void reportFailure(const std::string& message);
+    // Every open output file gets what is buffered and `marker`; all close.
+    void endOutputFiles(const std::string& marker);
+    // At a safe point: whether a stop was asked for; if so the files are
+    // ended with the stop marker and the run is to return.
+    bool stopRequested();
 
     // Deck phase (cards 1 to 16).
     void readDeck();
@@ -75,6 +80,8 @@ private:
     FileNames names_;
     int exitStatus_ = kExitNormal;
     bool deckEnded_ = false;  // a fatal deck error ended the run early
+    int stoppedBy_ = 0;       // the signal that stopped the run at a safe point
+    bool inDailySteps_ = false;
 
     // Files.
     std::optional<DataManifest> manifest_;

@@ -19,12 +19,18 @@ enum ExitStatus : int {
     kExitInputOutput = 4,   // a file missing, unreadable or already existing; a write that failed
 };
 
+class StopRequest;
+
 struct RunOptions {
     std::filesystem::path directory{"."};  // where every file of the run is looked up and created
     bool interactive = false;              // ask for the file names on the console
     std::FILE* consoleIn = stdin;
     std::FILE* consoleOut = stdout;
     std::FILE* consoleErr = stderr;
+    // Looked at between cases (and between the time steps of a monthly-
+    // average day): once it is set the run ends its files with the stop
+    // marker and returns 128 + the signal.  None: the run is not stopped.
+    const StopRequest* stop = nullptr;
 };
 
 // Runs the model; returns the exit status.

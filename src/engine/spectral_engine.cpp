@@ -196,6 +196,24 @@ void SpectralEngine::prepareSunPathArrays() {
         }
     }
     a.exactWater.clear();
+    a.waterMassPowerAt.clear();
+    a.waterMassExponent.clear();
+    a.waterJointPowerAt.clear();
+    a.waterJointExponent.clear();
+    a.waterJointRatio.clear();
+    a.waterPowers.assign(plan_.water.size(), WaterVapourMassPowers{});
+    for (std::size_t j = 0; j < plan_.water.size(); ++j) {
+        const WaterVapourRecord& r = plan_.water[j].record;
+        if (r.massForm == 0 && r.massDenominator != 0.0) {
+            a.waterMassPowerAt.push_back(static_cast<std::uint32_t>(j));
+            a.waterMassExponent.push_back(r.massDenominator);
+        }
+        if (r.jointForm == 0 && r.jointDenominator != 0.0 && plan_.water[j].invariants.jointPossible) {
+            a.waterJointPowerAt.push_back(static_cast<std::uint32_t>(j));
+            a.waterJointExponent.push_back(r.jointDenominator);
+            a.waterJointRatio.push_back(plan_.water[j].invariants.amountRatio);
+        }
+    }
     for (std::size_t j = 0; j < plan_.water.size(); ++j) {
         const std::uint32_t i = a.waterPoint[j];
         if (plan_.points[i].printed) {
@@ -267,12 +285,11 @@ void SpectralEngine::computeSunPathValues() {
     const std::size_t n = a.count;
     double* x = a.arguments.data();
     float* single = a.singles.data();
-    std::uint8_t* doubt = a.doubt.data();
 
     const float* tauRayleigh = a.tauRayleigh.data();
     const double massRayleigh = sun_.massRayleigh;
     for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * tauRayleigh[i];
-    singlePrecisionExponentials(x, a.tRayleigh.data(), doubt, n);
+    singlePrecisionExponentials(x, a.tRayleigh.data(), n);
 
     // Gases: every term's factor, then the products in the order of the
     // gases, where a gas that does not absorb at a wavelength has the exact
@@ -284,7 +301,7 @@ void SpectralEngine::computeSunPathValues() {
     const double* singleDepth = a.singleGasDepth.data();
     const std::uint8_t* singleMass = a.singleGasMass.data();
     for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
-    singlePrecisionExponentials(x, single, doubt, singleCount);
+    singlePrecisionExponentials(x, single, singleCount);
     const std::uint32_t* singleAt = a.singleGasAt.data();
     for (std::size_t j = 0; j < singleCount; ++j) factors[singleAt[j]] = single[j];
     for (const std::uint32_t k : a.exactDoubleTerms) factors[factorAt[k]] = std::exp(gasSunArgument(terms[k], gasMasses_));
@@ -297,20 +314,41 @@ void SpectralEngine::computeSunPathValues() {
     for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateAt[j]] = e[j];
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
     multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
+    // Ozone: the exponentials of the wavelengths without a pollution layer
+    // in one sweep, the others one by one.
+    std::uint32_t* ozoneAt = a.indices.data();
+    std::size_t ozoneCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
-        a.tOzone[i] = ozone.tOzone;
-        a.tauOzone[i] = ozone.tauOzone;
+        if (ozoneSunExponent(a.ozonePaths[i], gasMasses_, x[ozoneCount], a.tauOzone[i])) {
+            ozoneAt[ozoneCount++] = static_cast<std::uint32_t>(i);
+        } else {
+            const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
+            a.tOzone[i] = ozone.tOzone;
+            a.tauOzone[i] = ozone.tauOzone;
+        }
     }
+    exactExponentials(x, e, ozoneCount);
+    for (std::size_t j = 0; j < ozoneCount; ++j) a.tOzone[ozoneAt[j]] = e[j];
 
     // Water vapour where it absorbs (elsewhere the values stay 1, 1 and 0);
     // the transmittance of a printed wavelength from the library.
+    // First the powers of the power-law corrections at the water mass (in
+    // single precision, as the corrections take it).
     const std::size_t waterCount = plan_.water.size();
     const std::uint32_t* waterPoint = a.waterPoint.data();
+    const float waterMass = static_cast<float>(sun_.massWater);
+    WaterVapourMassPowers* correctionPowers = a.waterPowers.data();
+    const std::size_t massPowers = a.waterMassPowerAt.size();
+    exactPowers(static_cast<double>(waterMass), a.waterMassExponent.data(), e, massPowers);
+    for (std::size_t j = 0; j < massPowers; ++j) correctionPowers[a.waterMassPowerAt[j]].mass = e[j];
+    const std::size_t jointPowers = a.waterJointPowerAt.size();
+    for (std::size_t j = 0; j < jointPowers; ++j) x[j] = waterMass * a.waterJointRatio[j];
+    exactPowers(x, a.waterJointExponent.data(), e, jointPowers);
+    for (std::size_t j = 0; j < jointPowers; ++j) correctionPowers[a.waterJointPowerAt[j]].joint = e[j];
     for (std::size_t j = 0; j < waterCount; ++j) {
         const PlannedWater& w = plan_.water[j];
-        const WaterVapourTransmittance t =
-            waterVapourPath(w.invariants, w.record, sources_.atmosphere->precipitableWater, sun_.massWater, waterPowers_.sunPath);
+        const WaterVapourTransmittance t = waterVapourPath(w.invariants, w.record, sources_.atmosphere->precipitableWater,
+                                                           sun_.massWater, waterPowers_.sunPath, correctionPowers[j]);
         const std::uint32_t i = waterPoint[j];
         a.tWaterDiffuse[i] = t.diffuse;
         a.waterOpticalDepth[i] = t.opticalDepth;
@@ -328,9 +366,9 @@ void SpectralEngine::computeSunPathValues() {
     float* tScattering = a.tAerosolScattering.data();
     float* tTotal = a.tAerosol.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauScattering[i]) * massAerosol;
-    singlePrecisionExponentials(x, tScattering, doubt, n);
+    singlePrecisionExponentials(x, tScattering, n);
     for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauTotal[i]) * massAerosol;
-    singlePrecisionExponentials(x, tTotal, doubt, n);
+    singlePrecisionExponentials(x, tTotal, n);
     for (std::size_t i = 0; i < n; ++i) {
         const AerosolDepths& d = a.aerosolDepths[i];
         a.tAerosolAbsorption[i] =
@@ -356,16 +394,18 @@ void SpectralEngine::computeSunPathValues() {
     }
     exactPowers(x, static_cast<double>(k.cR3), e, m);
     for (std::size_t j = 0; j < m; ++j) x[j] = -e[j];
-    singlePrecisionExponentials(x, 0.0, 0.5, single, doubt, m);
+    singlePrecisionExponentials(x, 0.0, 0.5, single, m);
     for (std::size_t j = 0; j < m; ++j) rayleighForward[at[j]] = single[j];
     const float* forwardA = a.forwardA.data();
     const float* forwardB = a.forwardB.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
-    singlePrecisionExponentials(x, 1.0, -0.5, single, doubt, n);
+    singlePrecisionExponentials(x, 1.0, -0.5, single, n);
+    double* TOd = a.TOd.data();
+    for (std::size_t i = 0; i < n; ++i) x[i] = diffuseOzoneExponent(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k);
+    exactExponentials(x, TOd, n);
     for (std::size_t i = 0; i < n; ++i) {
-        const DiffuseSunTerms t = diffuseSunTerms(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, sun_.cosZenith,
-                                                  rayleighPower[i], a.aerosolDepths[i].scattering, rayleighForward[i],
-                                                  single[i]);
+        const DiffuseSunTerms t = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i],
+                                                  a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);
         a.TOd[i] = t.TOd;
         a.FR[i] = t.FR;
         a.rayleighScattered[i] = t.rayleighScattered;

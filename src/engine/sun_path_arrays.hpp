@@ -49,6 +49,12 @@ struct SunPathArrays {
     std::vector<float> approximate;
     std::vector<std::uint32_t> exactDoubleTerms, approximateDoubleTerms;
     std::vector<std::uint32_t> exactWater;
+    // The water records whose mass or joint correction is a power law, with
+    // their exponents (and amount ratios), and the powers of the case (1
+    // for the other records).
+    std::vector<std::uint32_t> waterMassPowerAt, waterJointPowerAt;
+    std::vector<double> waterMassExponent, waterJointExponent, waterJointRatio;
+    std::vector<WaterVapourMassPowers> waterPowers;
 
     // Of the case: transmittances along the sun's path (1 where a gas or the
     // aerosol does not absorb), the ozone depth, the diffuse terms.

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "io/io_failure.hpp"
 
@@ -9,19 +11,31 @@ namespace telvan {
 
 namespace {
 // What is buffered goes to the file in pieces of about this size, each with
-// one write of the C library's own (the stream is unbuffered).
+// one write of its own (the stream is unbuffered).
 constexpr std::size_t kFlushThreshold = 1 << 16;
-}
+// Disk space is held for what is buffered, the stop marker and the records
+// of the next step, so that a file system that fills up still takes every
+// file's buffered records and its marker.
+constexpr off_t kMarkerRoom = 1 << 12;
+constexpr off_t kStep = 1 << 14;
+
+std::string reason(int error) { return std::strerror(error); }
+
+}  // namespace
 
 OutputFile::OutputFile() : RecordSink("\r\n") {
-    writtenCall_ = kFlushThreshold;
+    // Lines written straight into the buffer call written() at every line
+    // once a step is buffered.
+    writtenCall_ = kStep;
     growth_ = kFlushThreshold;
 }
 
 OutputFile::~OutputFile() {
     if (file_ != nullptr) {
         // Destruction during unwinding: keep what was written, report nothing.
-        if (pending() != 0) std::fwrite(pendingData(), 1, pending(), file_);
+        int error = 0;
+        if (pending() != 0) writeOut(pendingData(), pending(), error);
+        releaseReserve();
         std::fclose(file_);
     }
 }
@@ -39,34 +53,130 @@ void OutputFile::create(const std::filesystem::path& path, std::string name) {
         if (error == EEXIST) {
             throw InputOutputFailure("cannot create \"" + name_ + "\": the file already exists (earlier results are never overwritten)");
         }
-        throw InputOutputFailure("cannot create \"" + name_ + "\": " + std::strerror(error));
+        throw InputOutputFailure("cannot create \"" + name_ + "\": " + reason(error));
     }
     std::setvbuf(file_, nullptr, _IONBF, 0);
+    written_ = 0;
+    reserved_ = 0;
+    reserving_ = true;
+    // A disk too full for this is seen at the first step.
+    reserve(kMarkerRoom + 2 * kStep, kMarkerRoom);
+}
+
+int OutputFile::reserve(off_t wanted, off_t needed) {
+#if defined(__linux__)
+    if (!reserving_ || reserved_ >= written_ + needed) return 0;
+    for (const off_t size : {wanted, needed}) {
+        const off_t from = reserved_ > written_ ? reserved_ : written_;
+        const off_t to = written_ + size;
+        if (to <= from) return 0;
+        if (fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, from, to - from) == 0) {
+            reserved_ = to;
+            return 0;
+        }
+        const int error = errno;
+        if (error != ENOSPC && error != EDQUOT) {
+            // A file system that cannot hold space: the writes go as they come.
+            reserving_ = false;
+            return 0;
+        }
+        if (size == needed) return error;
+    }
+#else
+    (void)wanted;
+    (void)needed;
+#endif
+    return 0;
+}
+
+void OutputFile::releaseReserve() {
+#if defined(__linux__)
+    // Gives back the space held beyond the end of the file.
+    if (reserved_ > written_ && ftruncate(fileno(file_), written_) == 0) reserved_ = written_;
+#endif
+}
+
+bool OutputFile::writeOut(const char* data, std::size_t size, int& error) {
+    const int fd = fileno(file_);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            // The file ends where the last whole piece ended: no record is
+            // left cut in the middle.
+            if (done != 0 && ftruncate(fd, written_) == 0) lseek(fd, written_, SEEK_SET);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += static_cast<off_t>(size);
+    return true;
+}
+
+bool OutputFile::writePiece(const char* data, std::size_t size, int& error) {
+    const off_t n = static_cast<off_t>(size);
+    error = reserve(n + kMarkerRoom + kStep, n + kMarkerRoom);
+    return error == 0 && writeOut(data, size, error);
 }
 
 void OutputFile::written() {
-    if (pending() >= kFlushThreshold) flush();
+    if (pending() >= kFlushThreshold) {
+        flush();
+        return;
+    }
+    // Space for what is buffered, the marker and the next step; when the
+    // disk has none, that is said now, while the space held takes the
+    // buffered records and the marker.
+    const off_t n = static_cast<off_t>(pending());
+    if (reserving_ && reserved_ < written_ + n + kMarkerRoom + kStep) {
+        const int error = reserve(n + kMarkerRoom + 2 * kStep, n + kMarkerRoom + kStep);
+        if (error != 0) throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
+    }
 }
 
 void OutputFile::flush() {
     if (file_ == nullptr || pending() == 0) return;
-    const std::size_t size = pending();
-    const std::size_t n = std::fwrite(pendingData(), 1, size, file_);
+    int error = 0;
+    if (!writePiece(pendingData(), pending(), error)) {
+        throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
+    }
     discardPending();
-    if (n == size && std::fflush(file_) == 0) return;
-    throw InputOutputFailure("cannot write to \"" + name_ + "\"");
 }
 
 void OutputFile::close() {
     if (file_ == nullptr) return;
-    std::FILE* f = file_;
-    const std::size_t size = pending();
-    file_ = nullptr;
-    bool ok = true;
-    if (size != 0) ok = std::fwrite(pendingData(), 1, size, f) == size;
+    int error = 0;
+    bool ok = pending() == 0 || writePiece(pendingData(), pending(), error);
+    releaseReserve();
     releaseBuffer();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) throw InputOutputFailure("cannot write to \"" + name_ + "\"");
+    std::FILE* f = file_;
+    file_ = nullptr;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
+}
+
+void OutputFile::closeWithMarker(std::string_view marker) {
+    if (file_ == nullptr) return;
+    std::string& text = buffer();
+    const std::size_t records = text.size();
+    text.append(lineEnd());
+    text.append(marker);
+    text.append(lineEnd());
+    int error = 0;
+    // The buffered records and the marker; when they do not fit, the
+    // marker alone after the last piece written, in the room held for it.
+    if (!writeOut(text.data(), text.size(), error)) {
+        writeOut(text.data() + records, text.size() - records, error);
+    }
+    releaseReserve();
+    releaseBuffer();
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 void ConsoleSink::written() {

@@ -1,11 +1,19 @@
 // Output files of a run (report, spreadsheet, scan file).  They are always
 // created new: the creation is exclusive, so an existing file is never
 // touched, even one that appears between a check and the creation.
+// Records are buffered and written in pieces that end at a record end; a
+// write that fails names the system's reason and leaves the file ending at
+// the last whole piece.  Where the file system can (Linux), disk space for
+// the next piece and a stop marker is held ahead of the end of the file,
+// so that when the disk fills up every file still takes its buffered
+// records and the marker; the space is given back at the close.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 #include "io/record_writer.hpp"
 
@@ -26,10 +34,24 @@ public:
     // Writes what is buffered; a failure names the file.
     void flush();
     void close();
+    // Ends the file of a run that stops: what is buffered, an empty line
+    // and the `marker` line, or when the disk cannot take them all, the
+    // marker alone after the records already written.  Never throws.
+    void closeWithMarker(std::string_view marker);
 
 private:
+    bool writeOut(const char* data, std::size_t size, int& error);
+    bool writePiece(const char* data, std::size_t size, int& error);
+    // Holds disk space up to `wanted` bytes past the end of the file, or
+    // at least `needed`; 0, or the error (no space) when not even that.
+    int reserve(off_t wanted, off_t needed);
+    void releaseReserve();
+
     std::FILE* file_ = nullptr;
     std::string name_;
+    off_t written_ = 0;   // bytes in the file
+    off_t reserved_ = 0;  // end of the space held
+    bool reserving_ = true;
 };
 
 // The console of the interactive build.

@@ -74,6 +74,45 @@ template <bool kFma>
     }
 }
 
+// e^(wHigh + wLow) rounded to double, with its doubt flag; `inside` is 0
+// where the caller's arguments lie outside its domain.
+template <bool kFma>
+[[gnu::always_inline]] inline Power exponential(double wHigh, double wLow, std::uint64_t inside) {
+    inside &= static_cast<std::uint64_t>(std::fabs(wHigh) <= kLargestExponent);  // false for NaN too
+    const std::uint64_t keep = 0 - inside;
+    wHigh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(wHigh) & keep);
+    wLow = std::bit_cast<double>(std::bit_cast<std::uint64_t>(wLow) & keep);
+
+    // e^w = 2^(n/128) e^u with n = round(128 w / ln 2), |u| <= ln 2 / 256;
+    // n × high part is exact, and so is wHigh less it (the two are within a
+    // factor of two of each other).
+    const double shift = wHigh * t::k128OverLn2 + kRoundingShift;
+    const double n = shift - kRoundingShift;
+    const std::int64_t ni =
+        static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shift) - std::bit_cast<std::uint64_t>(kRoundingShift));
+    const double u = (wHigh - n * t::kLn2Over128High) + (wLow - n * t::kLn2Over128Low);
+    // e^u - 1 - u = u^2 (1/2 + u/6 + ... + u^4/720); the next term is below 2^-71.
+    double q = mulAdd<kFma>(u, 1.0 / 720, 1.0 / 120);
+    q = mulAdd<kFma>(u, q, 1.0 / 24);
+    q = mulAdd<kFma>(u, q, 1.0 / 6);
+    q = mulAdd<kFma>(u, q, 1.0 / 2);
+    q = u * u * q;
+    const t::ExpEntry& power2 = t::kExp[static_cast<std::uint64_t>(ni) & ((1u << t::kTableBits) - 1)];
+    // 2^(j/128) e^u = high (1 + p), p = u + q + the table's relative rest.
+    const double p = u + (q + power2.relativeLow);
+    // 2^(n div 128): n is within ±16620, the scale a normal double.
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>((ni >> t::kTableBits) + 1023) << 52);
+    const double resultHigh = power2.high * scale;
+    const double resultLow = (power2.high * p) * scale;
+
+    // Rounded with a margin either way: if both round alike, so do the true
+    // value and the library's.
+    const double margin = std::bit_cast<double>(std::bit_cast<std::uint64_t>(resultHigh) & kExponentBits) * kDoubtScale;
+    const double below = resultHigh + (resultLow - margin);
+    const double above = resultHigh + (resultLow + margin);
+    return {resultHigh + resultLow, (inside ^ 1) | static_cast<std::uint64_t>(below != above)};
+}
+
 template <bool kFma>
 [[gnu::always_inline]] inline Power power(double x, double y) {
     // ln x = k ln 2 + ln z with z in [0.7071, 1.4142): z = 2^-k x.
@@ -110,59 +149,11 @@ template <bool kFma>
     // w = y ln x as wHigh + wLow.
     double wHigh, wError;
     twoProduct<kFma>(y, high, wHigh, wError);
-    double wLow = mulAdd<kFma>(y, low, wError);
-    inside &= static_cast<std::uint64_t>(std::fabs(wHigh) <= kLargestExponent);  // false for NaN too
-    const std::uint64_t keep = 0 - inside;
-    wHigh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(wHigh) & keep);
-    wLow = std::bit_cast<double>(std::bit_cast<std::uint64_t>(wLow) & keep);
-
-    // e^w = 2^(n/128) e^u with n = round(128 w / ln 2), |u| <= ln 2 / 256;
-    // n × high part is exact, and so is wHigh less it (the two are within a
-    // factor of two of each other).
-    const double shift = wHigh * t::k128OverLn2 + kRoundingShift;
-    const double n = shift - kRoundingShift;
-    const std::int64_t ni =
-        static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shift) - std::bit_cast<std::uint64_t>(kRoundingShift));
-    const double u = (wHigh - n * t::kLn2Over128High) + (wLow - n * t::kLn2Over128Low);
-    // e^u - 1 - u = u^2 (1/2 + u/6 + ... + u^4/720); the next term is below 2^-71.
-    double q = mulAdd<kFma>(u, 1.0 / 720, 1.0 / 120);
-    q = mulAdd<kFma>(u, q, 1.0 / 24);
-    q = mulAdd<kFma>(u, q, 1.0 / 6);
-    q = mulAdd<kFma>(u, q, 1.0 / 2);
-    q = u * u * q;
-    const t::ExpEntry& power2 = t::kExp[static_cast<std::uint64_t>(ni) & ((1u << t::kTableBits) - 1)];
-    // 2^(j/128) e^u = high (1 + p), p = u + q + the table's relative rest.
-    const double p = u + (q + power2.relativeLow);
-    // 2^(n div 128): n is within ±16620, the scale a normal double.
-    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>((ni >> t::kTableBits) + 1023) << 52);
-    const double resultHigh = power2.high * scale;
-    const double resultLow = (power2.high * p) * scale;
-
-    // Rounded with a margin either way: if both round alike, so do the true
-    // value and the library's.
-    const double margin = std::bit_cast<double>(std::bit_cast<std::uint64_t>(resultHigh) & kExponentBits) * kDoubtScale;
-    const double below = resultHigh + (resultLow - margin);
-    const double above = resultHigh + (resultLow + margin);
-    return {resultHigh + resultLow, (inside ^ 1) | static_cast<std::uint64_t>(below != above)};
+    return exponential<kFma>(wHigh, mulAdd<kFma>(y, low, wError), inside);
 }
 
-// The loops have no branches, so that the compiler evaluates several
-// elements per instruction (four with 256-bit vectors); they return whether
-// any element is in doubt.  The flags are as wide as the values, so that a
-// vector holds as many of the one as of the other.
-template <bool kFma, class Base, class Exponent>
-[[gnu::always_inline]] inline bool powerLoop(Base x, Exponent y, double* out, std::uint64_t* doubt, std::size_t n) {
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Power p = power<kFma>(x(i), y(i));
-        out[i] = p.value;
-        doubt[i] = p.doubt;
-        any |= p.doubt;
-    }
-    return any != 0;
-}
-
-// An operand: an array, or one value for every element.
+// What a loop evaluates: x^y from two operands, each an array or one value
+// for every element, or e^x.
 struct Array {
     const double* v;
     double operator()(std::size_t i) const { return v[i]; }
@@ -173,15 +164,50 @@ struct Constant {
     double operator()(std::size_t) const { return v; }
     Constant from(std::size_t) const { return *this; }
 };
+template <class Base, class Exponent>
+struct PowerOf {
+    Base x;
+    Exponent y;
+    template <bool kFma>
+    [[gnu::always_inline]] Power at(std::size_t i) const {
+        return power<kFma>(x(i), y(i));
+    }
+    double library(std::size_t i) const { return std::pow(x(i), y(i)); }
+    PowerOf from(std::size_t start) const { return {x.from(start), y.from(start)}; }
+};
+struct ExponentialOf {
+    const double* x;
+    template <bool kFma>
+    [[gnu::always_inline]] Power at(std::size_t i) const {
+        return exponential<kFma>(x[i], 0.0, 1);
+    }
+    double library(std::size_t i) const { return std::exp(x[i]); }
+    ExponentialOf from(std::size_t start) const { return {x + start}; }
+};
 
-template <class Base, class Exponent>
-__attribute__((target("avx2,fma"))) bool approximatePowersFma(Base x, Exponent y, double* out, std::uint64_t* doubt,
-                                                               std::size_t n) {
-    return powerLoop<true>(x, y, out, doubt, n);
+// The loops have no branches, so that the compiler evaluates several
+// elements per instruction (four with 256-bit vectors); they return whether
+// any element is in doubt.  The flags are as wide as the values, so that a
+// vector holds as many of the one as of the other.
+template <bool kFma, class Operation>
+[[gnu::always_inline]] inline bool loop(Operation op, double* out, std::uint64_t* doubt, std::size_t n) {
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Power p = op.template at<kFma>(i);
+        out[i] = p.value;
+        doubt[i] = p.doubt;
+        any |= p.doubt;
+    }
+    return any != 0;
 }
-template <class Base, class Exponent>
-bool approximatePowersPlain(Base x, Exponent y, double* out, std::uint64_t* doubt, std::size_t n) {
-    return powerLoop<false>(x, y, out, doubt, n);
+
+template <class Operation>
+__attribute__((target("avx2,fma"))) bool approximateFma(Operation op, double* out, std::uint64_t* doubt, std::size_t n) {
+    return loop<true>(op, out, doubt, n);
+}
+template <class Operation>
+bool approximatePlain(Operation op, double* out, std::uint64_t* doubt, std::size_t n) {
+    return loop<false>(op, out, doubt, n);
 }
 
 bool processorHasFma() {
@@ -192,23 +218,21 @@ bool processorHasFma() {
 // Blocks of this many elements, so that the doubt flags fit on the stack.
 [[maybe_unused]] constexpr std::size_t kBlock = 256;
 
-template <class Base, class Exponent>
-void powers(Base x, Exponent y, double* out, std::size_t n, bool fma = processorHasFma()) {
+template <class Operation>
+void evaluate(Operation op, double* out, std::size_t n, bool fma = processorHasFma()) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
-    // The counting build: every power through the library.
+    // The library build: every power and exponential through the library.
     (void)fma;
-    for (std::size_t i = 0; i < n; ++i) out[i] = std::pow(x(i), y(i));
+    for (std::size_t i = 0; i < n; ++i) out[i] = op.library(i);
 #else
     std::uint64_t doubt[kBlock];
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = std::min(kBlock, n - start);
-        const Base xs = x.from(start);
-        const Exponent ys = y.from(start);
-        const bool any = fma ? approximatePowersFma(xs, ys, out + start, doubt, m)
-                             : approximatePowersPlain(xs, ys, out + start, doubt, m);
+        const Operation block = op.from(start);
+        const bool any = fma ? approximateFma(block, out + start, doubt, m) : approximatePlain(block, out + start, doubt, m);
         if (!any) continue;
         for (std::size_t i = 0; i < m; ++i) {
-            if (doubt[i] != 0) out[start + i] = std::pow(xs(i), ys(i));
+            if (doubt[i] != 0) out[start + i] = block.library(i);
         }
     }
 #endif
@@ -216,14 +240,26 @@ void powers(Base x, Exponent y, double* out, std::size_t n, bool fma = processor
 
 }  // namespace
 
-void exactPowers(const double* x, double y, double* out, std::size_t n) { powers(Array{x}, Constant{y}, out, n); }
+void exactPowers(const double* x, double y, double* out, std::size_t n) {
+    evaluate(PowerOf<Array, Constant>{{x}, {y}}, out, n);
+}
 
-void exactPowers(const double* x, const double* y, double* out, std::size_t n) { powers(Array{x}, Array{y}, out, n); }
+void exactPowers(const double* x, const double* y, double* out, std::size_t n) {
+    evaluate(PowerOf<Array, Array>{{x}, {y}}, out, n);
+}
 
-void exactPowers(double x, const double* y, double* out, std::size_t n) { powers(Constant{x}, Array{y}, out, n); }
+void exactPowers(double x, const double* y, double* out, std::size_t n) {
+    evaluate(PowerOf<Constant, Array>{{x}, {y}}, out, n);
+}
+
+void exactExponentials(const double* x, double* out, std::size_t n) { evaluate(ExponentialOf{x}, out, n); }
 
 void exact_powers_detail::exactPowers(const double* x, const double* y, double* out, std::size_t n, bool fused) {
-    powers(Array{x}, Array{y}, out, n, fused && processorHasFma());
+    evaluate(PowerOf<Array, Array>{{x}, {y}}, out, n, fused && processorHasFma());
+}
+
+void exact_powers_detail::exactExponentials(const double* x, double* out, std::size_t n, bool fused) {
+    evaluate(ExponentialOf{x}, out, n, fused && processorHasFma());
 }
 
 }  // namespace telvan

@@ -21,10 +21,15 @@ void exactPowers(const double* x, const double* y, double* out, std::size_t n);
 // out[i] = std::pow(x, y[i]) for i < n: one base, many exponents.
 void exactPowers(double x, const double* y, double* out, std::size_t n);
 
+// out[i] = std::exp(x[i]) for i < n, by the same means (the library's exp
+// is within 0.511 ulp; elements with |x| > 90 are taken from it).
+void exactExponentials(const double* x, double* out, std::size_t n);
+
 namespace exact_powers_detail {
 // The same by a chosen path, for the tests: with the processor's fused
 // multiply-adds (where it has them) or the portable one.
 void exactPowers(const double* x, const double* y, double* out, std::size_t n, bool fused);
+void exactExponentials(const double* x, double* out, std::size_t n, bool fused);
 }  // namespace exact_powers_detail
 
 }  // namespace telvan

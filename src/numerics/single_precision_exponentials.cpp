@@ -1,5 +1,6 @@
 #include "numerics/single_precision_exponentials.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -34,49 +35,63 @@ constexpr double kC2 = 1.0 / 2, kC3 = 1.0 / 6, kC4 = 1.0 / 24, kC5 = 1.0 / 120, 
                  kC8 = 1.0 / 40320, kC9 = 1.0 / 362880, kC10 = 1.0 / 3628800, kC11 = 1.0 / 39916800,
                  kC12 = 1.0 / 479001600, kC13 = 1.0 / 6227020800;
 
+template <bool kFma>
+[[gnu::always_inline]] inline double mulAdd(double a, double b, double c) {
+    if constexpr (kFma) {
+        return std::fma(a, b, c);
+    } else {
+        return a * b + c;
+    }
+}
+
 // e^x for x in the domain (x = 0 elsewhere: the result is then 1); the
-// mask tells which.
+// mask tells which.  With fused multiply-adds (kFma) or without, the error
+// is about 2^-52 either way.
 struct Exponential {
     double value;
     std::uint64_t inside;
 };
-inline Exponential polynomialExponential(double xi, double lowest) {
+template <bool kFma>
+[[gnu::always_inline]] inline Exponential polynomialExponential(double xi, double lowest) {
     const std::uint64_t inside = static_cast<std::uint64_t>(xi >= lowest) & static_cast<std::uint64_t>(xi <= 0.0);
     const double xc = std::bit_cast<double>(std::bit_cast<std::uint64_t>(xi) & (0 - inside));  // 0 outside
     const double t = xc * kInverseLn2 + kRoundingShift;
     const double k = t - kRoundingShift;
     const double r = (xc - k * kLn2High) - k * kLn2Low;
     double p = kC13;
-    p = p * r + kC12;
-    p = p * r + kC11;
-    p = p * r + kC10;
-    p = p * r + kC9;
-    p = p * r + kC8;
-    p = p * r + kC7;
-    p = p * r + kC6;
-    p = p * r + kC5;
-    p = p * r + kC4;
-    p = p * r + kC3;
-    p = p * r + kC2;
-    p = p * r + 1.0;
-    const double er = p * r + 1.0;
+    p = mulAdd<kFma>(p, r, kC12);
+    p = mulAdd<kFma>(p, r, kC11);
+    p = mulAdd<kFma>(p, r, kC10);
+    p = mulAdd<kFma>(p, r, kC9);
+    p = mulAdd<kFma>(p, r, kC8);
+    p = mulAdd<kFma>(p, r, kC7);
+    p = mulAdd<kFma>(p, r, kC6);
+    p = mulAdd<kFma>(p, r, kC5);
+    p = mulAdd<kFma>(p, r, kC4);
+    p = mulAdd<kFma>(p, r, kC3);
+    p = mulAdd<kFma>(p, r, kC2);
+    p = mulAdd<kFma>(p, r, 1.0);
+    const double er = mulAdd<kFma>(p, r, 1.0);
     // 2^k from the integer in the low bits of t (k + 1023 is in [13, 1023]).
     const double scale = std::bit_cast<double>((std::bit_cast<std::uint64_t>(t) + 1023) << 52);
     return {er * scale, inside};
 }
 
 // The loops are written without branches so that the compiler evaluates
-// several elements per instruction; a second version for processors with
-// 256-bit vectors is chosen at load time.  They return whether any element
-// is in doubt (or outside the domain).
-__attribute__((target_clones("avx2", "default")))
-bool polynomialExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
-    std::uint8_t any = 0;
+// several elements per instruction; a version for processors with 256-bit
+// vectors and fused multiply-adds is chosen at run time.  They return
+// whether any element is in doubt (or outside the domain).  The flags are
+// as wide as the results, so that a vector holds as many of the one as of
+// the other.
+template <bool kFma>
+[[gnu::always_inline]] inline bool singleLoop(const double* x, double a, double b, float* out, std::uint32_t* doubt,
+                                              std::size_t n) {
+    std::uint32_t any = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const Exponential e = polynomialExponential(x[i], kLowestArgument);
+        const Exponential e = polynomialExponential<kFma>(x[i], kLowestArgument);
         const float low = static_cast<float>(a + b * (e.value * kBelow));
         const float high = static_cast<float>(a + b * (e.value * kAbove));
-        const auto d = static_cast<std::uint8_t>((e.inside ^ 1) | static_cast<std::uint64_t>(low != high));
+        const auto d = static_cast<std::uint32_t>((e.inside ^ 1) | static_cast<std::uint64_t>(low != high));
         out[i] = low;
         doubt[i] = d;
         any |= d;
@@ -84,28 +99,54 @@ bool polynomialExponentials(const double* x, double a, double b, float* out, std
     return any != 0;
 }
 
-__attribute__((target_clones("avx2", "default")))
-bool polynomialExponentials(const double* x, double* out, std::size_t n) {
+template <bool kFma>
+[[gnu::always_inline]] inline bool doubleLoop(const double* x, double* out, std::size_t n) {
     std::uint64_t outside = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const Exponential e = polynomialExponential(x[i], kLowestDoubleArgument);
+        const Exponential e = polynomialExponential<kFma>(x[i], kLowestDoubleArgument);
         out[i] = e.value;
         outside |= e.inside ^ 1;
     }
     return outside != 0;
 }
 
+__attribute__((target("avx2,fma"))) bool singleLoopFma(const double* x, double a, double b, float* out,
+                                                        std::uint32_t* doubt, std::size_t n) {
+    return singleLoop<true>(x, a, b, out, doubt, n);
+}
+bool singleLoopPlain(const double* x, double a, double b, float* out, std::uint32_t* doubt, std::size_t n) {
+    return singleLoop<false>(x, a, b, out, doubt, n);
+}
+__attribute__((target("avx2,fma"))) bool doubleLoopFma(const double* x, double* out, std::size_t n) {
+    return doubleLoop<true>(x, out, n);
+}
+bool doubleLoopPlain(const double* x, double* out, std::size_t n) { return doubleLoop<false>(x, out, n); }
+
+bool processorHasFma() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+// Blocks of this many elements, so that the doubt flags fit on the stack.
+[[maybe_unused]] constexpr std::size_t kBlock = 256;
+
 }  // namespace
 
-void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n) {
+void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::size_t n) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
     // The library build: every exponential through the library.
-    (void)doubt;
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(a + b * std::exp(x[i]));
 #else
-    if (!polynomialExponentials(x, a, b, out, doubt, n)) return;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (doubt[i] != 0) out[i] = static_cast<float>(a + b * std::exp(x[i]));
+    const bool fma = processorHasFma();
+    std::uint32_t flags[kBlock];
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t m = std::min(kBlock, n - start);
+        const bool any = fma ? singleLoopFma(x + start, a, b, out + start, flags, m)
+                             : singleLoopPlain(x + start, a, b, out + start, flags, m);
+        if (!any) continue;
+        for (std::size_t i = 0; i < m; ++i) {
+            if (flags[i] != 0) out[start + i] = static_cast<float>(a + b * std::exp(x[start + i]));
+        }
     }
 #endif
 }
@@ -114,15 +155,15 @@ void approximateExponentials(const double* x, double* out, std::size_t n) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
     for (std::size_t i = 0; i < n; ++i) out[i] = std::exp(x[i]);
 #else
-    if (!polynomialExponentials(x, out, n)) return;
+    if (!(processorHasFma() ? doubleLoopFma(x, out, n) : doubleLoopPlain(x, out, n))) return;
     for (std::size_t i = 0; i < n; ++i) {
         if (!(x[i] >= kLowestDoubleArgument && x[i] <= 0.0)) out[i] = std::exp(x[i]);
     }
 #endif
 }
 
-void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n) {
-    singlePrecisionExponentials(x, 0.0, 1.0, out, doubt, n);
+void singlePrecisionExponentials(const double* x, float* out, std::size_t n) {
+    singlePrecisionExponentials(x, 0.0, 1.0, out, n);
 }
 
 }  // namespace telvan

@@ -12,12 +12,11 @@
 
 namespace telvan {
 
-// out[i] = static_cast<float>(std::exp(x[i])) for i < n; `doubt` is
-// scratch space of n bytes.
-void singlePrecisionExponentials(const double* x, float* out, std::uint8_t* doubt, std::size_t n);
+// out[i] = static_cast<float>(std::exp(x[i])) for i < n.
+void singlePrecisionExponentials(const double* x, float* out, std::size_t n);
 // out[i] = static_cast<float>(a + b * std::exp(x[i])), the same for the
 // forms 0.5 e^x (a = 0, b = 0.5) and 1 - 0.5 e^x (a = 1, b = -0.5).
-void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::uint8_t* doubt, std::size_t n);
+void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::size_t n);
 
 // out[i] = e^x[i] to about 2^-52 relative error for x in [-700, 0], and
 // exactly std::exp(x[i]) elsewhere: for values that enter the model only

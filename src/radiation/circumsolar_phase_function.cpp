@@ -199,22 +199,4 @@ double bdPhase(double theta) {
     return (2.4148 + 0.59238 * theta - 0.032609 * theta * theta) / (1.0 + 0.23295 * theta);
 }
 
-double aerosolPhaseFunction(const PhaseFunctionSelection& sel, double theta) {
-    switch (sel.family) {
-        case PhaseFunctionSelection::Family::Tabulated: {
-            double y[4], logY[4];
-            for (int k = 0; k < 4; ++k) {
-                y[k] = phaseSetValue(sel.sets[k], theta);
-                logY[k] = y[k] > 0 ? std::log(y[k]) : 0.0;
-            }
-            return interpolateTabulatedPhase(sel, y, logY);
-        }
-        case PhaseFunctionSelection::Family::Sra:
-            return sraPhase(sel, theta, std::log(theta + 1.0));
-        case PhaseFunctionSelection::Family::Bd:
-            break;
-    }
-    return bdPhase(theta);
-}
-
 }  // namespace telvan

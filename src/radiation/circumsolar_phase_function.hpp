@@ -74,7 +74,4 @@ double sraPhase(const PhaseFunctionSelection& selection, double theta, double ln
 // B&D family at θ (degrees).
 double bdPhase(double theta);
 
-// The phase function at one angle (degrees), for any family.
-double aerosolPhaseFunction(const PhaseFunctionSelection& selection, double theta);
-
 }  // namespace telvan

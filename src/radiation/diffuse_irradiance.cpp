@@ -104,18 +104,20 @@ double aerosolForwardExponent(float A, float B, float cosZenith) {
     return (B * mu + A) * mu;
 }
 
-DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, float cosZenith,
-                                double tRayleighPower, float tauAerosolScattering, float FR, float Fa) {
+double diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k) {
+    const double tauO = tauOzone;
+    if (tauO > 2.0) return -static_cast<double>(k.kE) - k.kF * (tauO - 2.0);
+    if (tauO > 0.0) return -k.kC * tauO - k.kD * tauOzonePower;
+    return 0.0;  // no ozone: TOd = 1
+}
+
+DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float cosZenith, double tRayleighPower,
+                                float tauAerosolScattering, float FR, float Fa) {
     const double mu = cosZenith;
     DiffuseSunTerms t;
 
     // 1. Ozone transmittance of the diffuse path.
-    const double tauO = tauOzone;
-    if (tauO > 2.0) {
-        t.TOd = std::exp(-static_cast<double>(k.kE) - k.kF * (tauO - 2.0));
-    } else if (tauO > 0.0) {
-        t.TOd = std::exp(-k.kC * tauO - k.kD * tauOzonePower);
-    }
+    t.TOd = TOd;
 
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered
     // share of the beam for step 4.

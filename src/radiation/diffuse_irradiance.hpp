@@ -81,9 +81,10 @@ double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float ta
 double aerosolForwardExponent(float A, float B, float cosZenith);
 
 // The sun-dependent terms of a wavelength's diffuse light, from the ozone
-// depth of the diffuse path and its 0.95 power, the Rayleigh transmittance
-// of the beam to the power kRayleighScatteredExponent, and the two forward
-// fractions before the thick-aerosol correction.
+// transmittance of the diffuse path TOd = e^diffuseOzoneExponent (of the
+// ozone depth of the diffuse path and its 0.95 power), the Rayleigh
+// transmittance of the beam to the power kRayleighScatteredExponent, and
+// the two forward fractions before the thick-aerosol correction.
 struct DiffuseSunTerms {
     double TOd = 1;                // ozone transmittance of the diffuse path
     float FR = 0.5f;               // Rayleigh forward fraction of the beam
@@ -91,8 +92,9 @@ struct DiffuseSunTerms {
     float Fa = 0;                  // aerosol forward fraction, corrected for thick aerosol
 };
 constexpr double kRayleighScatteredExponent = 0.9;
-DiffuseSunTerms diffuseSunTerms(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
-                                float cosZenith, double tRayleighPower, float tauAerosolScattering, float FR, float Fa);
+double diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients);
+DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& coefficients, float cosZenith,
+                                double tRayleighPower, float tauAerosolScattering, float FR, float Fa);
 
 // The scattered light of a wavelength, by lanes (see numerics/lanes.hpp).
 template <class L>

@@ -91,16 +91,4 @@ float beamAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
     return atMostOne(beam);
 }
 
-AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
-    AlbedoValues v;
-    v.albedoNominal = part.nominal;
-    v.albedoDiffuse = part.diffuse;
-    v.albedoBeam = beamAlbedo(part, sun);
-    return v;
-}
-
-AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith) {
-    return spectralAlbedo(albedoSpectralPart(table, wavelengthMicron), albedoSunFactors(Zenit, cosZenith));
-}
-
 }  // namespace telvan

@@ -6,16 +6,12 @@
 
 namespace telvan {
 
-// The three reflectances of the material of `table` (loaded by
-// loadAlbedoTable) at λ (µm), for a sun at `Zenit` degrees with cosine
-// `cosZenith`.  Water follows formulas; every other material interpolates
-// its rows linearly and holds the first and last rows beyond them.  Each
-// result is at most 1.
-AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith);
-
-// The same in two steps: what depends on the wavelength only (the
+// The three reflectances of a material (nominal, beam and diffuse) at a
+// wavelength, in two steps: what depends on the wavelength only (the
 // tabulated reflectance, or the water formulas), and the factors of the sun
-// position, which hold for a whole spectral pass.
+// position, which hold for a whole spectral pass.  Water follows formulas;
+// every other material interpolates its rows linearly and holds the first
+// and last rows beyond them.  Each result is at most 1.
 // How the sun enters a material's beam reflectance.
 enum class AlbedoKind : std::uint8_t { Flat, Land, Snow, Water };
 struct AlbedoSpectralPart {
@@ -39,8 +35,8 @@ struct AlbedoSunFactors {
 };
 AlbedoSpectralPart albedoSpectralPart(const AlbedoTable& table, float wavelengthMicron);
 AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith);
-AlbedoValues spectralAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun);
-// Its beam value alone (the nominal and diffuse ones are those of the part).
+// The beam value of a sun position (the nominal and diffuse ones are those
+// of the part).
 float beamAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun);
 
 }  // namespace telvan

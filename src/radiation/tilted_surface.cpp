@@ -21,10 +21,10 @@ const RecordLayout kTiltAnglesLayout(
 
 }  // namespace
 
-TiltGeometry computeTiltGeometry(const InputDeck& deck, const SunGeometry& sun) {
+TiltGeometry computeTiltGeometry(const TiltCard& card, const SunGeometry& sun) {
     TiltGeometry g;
-    g.tilt = deck.tilt < kTrackingThreshold ? static_cast<float>(sun.Zenit) : deck.tilt;
-    g.surfaceAzimuth = deck.surfaceAzimuth < kTrackingThreshold ? static_cast<float>(sun.azimuth) : deck.surfaceAzimuth;
+    g.tilt = card.tilt < kTrackingThreshold ? static_cast<float>(sun.Zenit) : card.tilt;
+    g.surfaceAzimuth = card.surfaceAzimuth < kTrackingThreshold ? static_cast<float>(sun.azimuth) : card.surfaceAzimuth;
 
     g.tiltRadians = static_cast<float>(static_cast<double>(g.tilt) * kDegreesToRadians);
     g.azimuthDifference = static_cast<float>((sun.azimuth - g.surfaceAzimuth) * kDegreesToRadians);
@@ -37,7 +37,7 @@ TiltGeometry computeTiltGeometry(const InputDeck& deck, const SunGeometry& sun) 
     // carry the cosine a little above 1; it is held in [-1, 1] itself so that
     // the projected beam never exceeds the normal beam.
     const float cosIncidence =
-        deck.tilt >= 0 ? static_cast<float>(cosTilt * sun.cosZenith + sinTilt * sun.sinZenith * cosAzimuthDifference) : 1.0f;
+        card.tilt >= 0 ? static_cast<float>(cosTilt * sun.cosZenith + sinTilt * sun.sinZenith * cosAzimuthDifference) : 1.0f;
     g.cosIncidence = std::clamp(cosIncidence, -1.0f, 1.0f);
     g.incidence = static_cast<float>(std::acos(static_cast<double>(g.cosIncidence)) / kDegreesToRadians);
     g.cosIncidenceLit = std::max(0.0f, g.cosIncidence);

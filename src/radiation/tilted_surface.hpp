@@ -6,12 +6,13 @@
 // reflected by the foreground.
 #pragma once
 
-#include "deck/input_deck.hpp"
+#include <cstdint>
+
 #include "io/record_writer.hpp"
-#include "radiation/albedo_table.hpp"
 #include "model/constants.hpp"
 #include "model/spectral_point.hpp"
 #include "numerics/lanes.hpp"
+#include "radiation/albedo_table.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
@@ -31,12 +32,18 @@ struct TiltGeometry {
     float absCosAzimuthDifference = 0;  // |cos Δφ|, weights the beam albedo of the foreground
 };
 
+// The plane of card 12a.
+struct TiltCard {
+    float tilt = 0;            // degrees from horizontal; below -400: follows the sun
+    float surfaceAzimuth = 0;  // degrees from North; below -400: faces the sun
+};
+
 // Per-case (per time step in the daily mode) set-up of a tilted surface,
 // from the deck's tilt and surface azimuth and the sun of the case.  A deck
 // tilt below -400 follows the zenith angle, a surface azimuth below -400 the
 // solar azimuth; any negative deck tilt takes the beam at normal incidence.
 // The deck is not changed: the substituted angles live in the result.
-TiltGeometry computeTiltGeometry(const InputDeck& deck, const SunGeometry& sun);
+TiltGeometry computeTiltGeometry(const TiltCard& card, const SunGeometry& sun);
 
 // The ANGLES block of the report (not written in the daily mode).
 void writeTiltAngles(RecordSink& report, const TiltGeometry& geometry);

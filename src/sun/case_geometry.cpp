@@ -25,7 +25,7 @@ void setZenithAngle(SunGeometry& sun) {
 
 }  // namespace
 
-GeometryRejection sunPositionOfCase(InputDeck& deck, const AtmosphereState& atmosphere, SunGeometry& sun) {
+GeometryRejection sunPositionOfCase(InputDeck& deck, const RefractingAir& air, SunGeometry& sun) {
     switch (deck.massMode) {
         case 1:
             if (deck.elevation > 90) return rejection(Reason::ElevationAbove90, deck.elevation);
@@ -58,8 +58,8 @@ GeometryRejection sunPositionOfCase(InputDeck& deck, const AtmosphereState& atmo
                 hourUT = static_cast<float>(hourUT + 24.0);
                 if (deck.day > std::numeric_limits<std::int32_t>::min()) deck.day -= 1;
             }
-            const SolarPosition p = solarPosition(hourUT, deck.latitude, deck.longitude, atmosphere.pressure,
-                                                  atmosphere.groundTemperature, deck.year, deck.month, deck.day);
+            const SolarPosition p = solarPosition(hourUT, deck.latitude, deck.longitude, air.pressure,
+                                                  air.temperature, deck.year, deck.month, deck.day);
             sun.hourUT = hourUT;
             sun.Zenit = p.zenith;
             sun.azimuth = p.azimuth;
@@ -137,8 +137,8 @@ void finishCaseZenith(SunGeometry& sun) {
     sun.sinZenith = static_cast<float>(std::sin(sun.zenithRadians));
 }
 
-bool computeCaseGeometry(InputDeck& deck, const AtmosphereState& atmosphere, SunGeometry& sun, RecordSink& report) {
-    const GeometryRejection r = sunPositionOfCase(deck, atmosphere, sun);
+bool computeCaseGeometry(InputDeck& deck, const RefractingAir& air, SunGeometry& sun, RecordSink& report) {
+    const GeometryRejection r = sunPositionOfCase(deck, air, sun);
     if (r.rejected()) {
         writeGeometryError(report, r);
         return false;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "atmosphere/atmosphere_state.hpp"
 #include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "sun/sun_geometry.hpp"
@@ -31,6 +30,12 @@ struct GeometryRejection {
     bool rejected() const { return reason != Reason::None; }
 };
 
+// The air at the site that bends the sun's rays (massMode 3).
+struct RefractingAir {
+    float pressure = 0;     // mb
+    float temperature = 0;  // K at the ground
+};
+
 // Steps up to the optical masses.  massMode 1 to 3 as numbered; any other
 // value but 4 acts as 0.  On success sets Zenit (unrounded), azimuth,
 // zenithRadians, cosZenith, massRayleigh and every other mass, for mode 1
@@ -38,7 +43,7 @@ struct GeometryRejection {
 // radiusVector, equationOfTime, dayOfYear, solarTime), deck.day corrected
 // when the universal time crosses midnight, and deck.sunCorrection =
 // 1 / radiusVector².
-GeometryRejection sunPositionOfCase(InputDeck& deck, const AtmosphereState& atmosphere, SunGeometry& sun);
+GeometryRejection sunPositionOfCase(InputDeck& deck, const RefractingAir& air, SunGeometry& sun);
 
 // The error record of a rejected reading.
 void writeGeometryError(RecordSink& report, const GeometryRejection& rejection);
@@ -56,6 +61,6 @@ void finishCaseZenith(SunGeometry& sun);
 // The whole per-case step for modes 0 to 3: sunPositionOfCase, then either
 // the error record (returns false: skip the reading) or the SOLAR POSITION
 // block, the date block for mode 3, and finishCaseZenith (returns true).
-bool computeCaseGeometry(InputDeck& deck, const AtmosphereState& atmosphere, SunGeometry& sun, RecordSink& report);
+bool computeCaseGeometry(InputDeck& deck, const RefractingAir& air, SunGeometry& sun, RecordSink& report);
 
 }  // namespace telvan

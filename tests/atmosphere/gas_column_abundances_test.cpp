@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "atmosphere/pollution_loads.hpp"
+#include "deck/input_deck.hpp"
 
 namespace telvan {
 namespace {
@@ -27,7 +28,7 @@ GasColumns loaded(std::int32_t gasMode, std::int32_t load, const AtmosphereState
     deck.pollutionLoad = load;
     deck.userPollutantAmounts.fill(0.1f);
     GasColumns g;
-    setUpPollutionLoad(deck, g);
+    setUpPollutionLoad({deck.gasMode, deck.pollutionLoad, deck.userPollutantAmounts}, g);
     setUpNo2Column(a, g);
     return g;
 }

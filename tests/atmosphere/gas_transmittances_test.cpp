@@ -1,10 +1,13 @@
 #include "atmosphere/gas_transmittances.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "atmosphere/rayleigh_transmittance.hpp"
+#include "model/spectral_point.hpp"
+#include "numerics/single_precision_depths.hpp"
 
 namespace telvan {
 namespace {
@@ -30,6 +33,33 @@ SunGeometry distinctMasses() {
     s.massRayleigh = 2.5f;
     s.massPollution = 3.0f;
     return s;
+}
+
+// The gases of a wavelength as a pass forms them: the diffuse-path products
+// of the plan, the sun's-path terms and their factors multiplied in the
+// order of the rows, ozone, and the depths of the products per unit Rayleigh
+// mass.
+void computeGasTransmittances(const GasOpticalDepths& d, const SunGeometry& sun, SpectralPoint& p) {
+    const GasDiffuseProducts diffuse = gasDiffuseProducts(d);
+    p.tMixedGasDiffuse = diffuse.mixed;
+    p.tTraceGasDiffuse = diffuse.trace;
+    std::vector<GasSunTerm> terms;
+    const GasSunPath path = compileSunPath(d, terms);
+    const GasMasses masses = gasMasses(sun);
+    double products[2] = {1, 1};
+    for (std::uint8_t k = 0; k < path.termCount; ++k) {
+        products[k < path.mixedCount ? 0 : 1] *= gasSunFactor(terms[path.firstTerm + k], masses);
+    }
+    p.tMixedGas = products[0];
+    p.tTraceGas = products[1];
+    const SunPathOzone ozone = sunPathOzone(path, masses);
+    p.tOzone = ozone.tOzone;
+    p.tauOzone = ozone.tauOzone;
+    float depths[2];
+    std::uint8_t doubt[2];
+    singlePrecisionDepths(products, masses.rayleigh, depths, doubt, 2);
+    p.tauMixedGas = depths[0];
+    p.tauTraceGas = depths[1];
 }
 
 TEST(GasTransmittances, EachGasTakesItsOwnMass) {
@@ -244,10 +274,10 @@ TEST(GasTransmittances, ColumnsAndTemperaturesOfTheStandardPairs) {
 
 TEST(Rayleigh, FiveHundredNanometres) {
     // 1 / (117.3405 x 0.0625 - 1.5107 x 0.25 + 0.017535 - 0.00087743 / 0.25) = 0.1434693.
-    SpectralPoint p;
-    computeRayleighTransmittance(0.5f, 1.0f, 1.5f, p);
-    EXPECT_FLOAT_EQ(p.tauRayleigh, 0.14346932f);
-    EXPECT_FLOAT_EQ(p.tRayleigh, 0.80637693f);
+    // The transmittance as the sweep of a case forms it: e^-m τ, rounded.
+    const float tau = rayleighOpticalDepth(0.5f, 1.0f);
+    EXPECT_FLOAT_EQ(tau, 0.14346932f);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::exp(-1.5 * tau)), 0.80637693f);
     EXPECT_FLOAT_EQ(rayleighOpticalDepth(0.5f, 0.8f), 0.8f * 0.14346932f);
 }
 

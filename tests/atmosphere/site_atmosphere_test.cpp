@@ -7,10 +7,16 @@
 #include "atmosphere/reference_atmospheres.hpp"
 #include "atmosphere/site_atmosphere.hpp"
 #include "atmosphere/site_pressure.hpp"
+#include "deck/input_deck.hpp"
 #include "io/io_failure.hpp"
 
 namespace telvan {
 namespace {
+
+// The cards of a deck as the deck phase hands them on.
+SitePressureCard sitePressureCard(const InputDeck& d) { return {d.pressureMode, d.pressure, d.altitude, d.latitude}; }
+WaterVapourCard waterVapourCard(const InputDeck& d) { return {d.waterVapourMode, d.precipitableWater}; }
+OzoneCard ozoneCard(const InputDeck& d) { return {d.ozoneMode, d.ozoneAltitudeCorrection, d.ozoneColumn}; }
 
 // Expected values were worked out by hand from the formulas (a few lines of
 // a script), rounded to single precision where the model holds them so.
@@ -22,7 +28,7 @@ AtmosphereState afterCard2(std::int32_t mode, float pressure, float altitude, do
     deck.altitude = altitude;
     deck.latitude = latitude;
     AtmosphereState a;
-    setUpSitePressure(deck, a);
+    setUpSitePressure(sitePressureCard(deck), a);
     return a;
 }
 
@@ -211,13 +217,13 @@ TEST(PrecipitableWater, AllModes) {
     // From 20 °C and 50 %: es = 23.387 mb, density 8.6439 g/m³, scale height 2.1594 km.
     deck.waterVapourMode = 2;
     AtmosphereState a = userAtmosphere(0, 20, 50);
-    setUpPrecipitableWater(deck, a);
+    setUpPrecipitableWater(waterVapourCard(deck), a);
     EXPECT_FLOAT_EQ(a.precipitableWater, 1.866558f);
 
     // Mode 1 with a user atmosphere: the US Standard value at 1 km.
     deck.waterVapourMode = 1;
     a = userAtmosphere(1, 20, 50);
-    setUpPrecipitableWater(deck, a);
+    setUpPrecipitableWater(waterVapourCard(deck), a);
     EXPECT_EQ(a.precipitableWater, 0.91753f);
 
     // Mode 1 with a reference atmosphere and any unknown mode: the reference water.
@@ -226,7 +232,7 @@ TEST(PrecipitableWater, AllModes) {
         AtmosphereState r;
         r.altitude = 0.5f;
         setUpAtmosphere(referenceDeck("MLS"), r);
-        setUpPrecipitableWater(deck, r);
+        setUpPrecipitableWater(waterVapourCard(deck), r);
         EXPECT_FLOAT_EQ(r.precipitableWater, 2.2927699f) << mode;
         EXPECT_FLOAT_EQ(r.ozoneTemperature, 230.9f);
         EXPECT_FLOAT_EQ(r.no2Temperature, 230.9f);
@@ -234,7 +240,7 @@ TEST(PrecipitableWater, AllModes) {
 
     deck.waterVapourMode = 0;
     deck.precipitableWater = 0;
-    setUpPrecipitableWater(deck, a);
+    setUpPrecipitableWater(waterVapourCard(deck), a);
     EXPECT_EQ(a.precipitableWater, 0.0f);
     EXPECT_FALSE(waterVapourFileNeeded(a));
 }
@@ -263,7 +269,7 @@ TEST(OzoneColumn, TableOrCardWithAltitudeCorrection) {
     // Mode 1: the table value; a correction flag on the deck is ignored.
     deck.ozoneMode = 1;
     deck.ozoneAltitudeCorrection = 1;
-    setUpOzoneColumn(deck, a);
+    setUpOzoneColumn(ozoneCard(deck), a);
     EXPECT_EQ(a.ozoneColumn, 0.34379f);
     EXPECT_EQ(a.ozoneAltitudeCorrection, 0);
     EXPECT_EQ(a.correctedOzoneColumn, 0.34379f);
@@ -272,24 +278,24 @@ TEST(OzoneColumn, TableOrCardWithAltitudeCorrection) {
     a.altitude = 2;
     deck.ozoneMode = 0;
     deck.ozoneColumn = 0.3f;
-    setUpOzoneColumn(deck, a);
+    setUpOzoneColumn(ozoneCard(deck), a);
     EXPECT_FLOAT_EQ(a.ozoneAltitudeFactor, 0.98204f);
     EXPECT_FLOAT_EQ(a.correctedOzoneColumn, 0.294612f);
     EXPECT_TRUE(ozoneFilesNeeded(a));
 
     // Any other correction value: the column as given.
     deck.ozoneAltitudeCorrection = 2;
-    setUpOzoneColumn(deck, a);
+    setUpOzoneColumn(ozoneCard(deck), a);
     EXPECT_EQ(a.correctedOzoneColumn, 0.3f);
 
     deck.ozoneColumn = 0;
-    setUpOzoneColumn(deck, a);
+    setUpOzoneColumn(ozoneCard(deck), a);
     EXPECT_FALSE(ozoneFilesNeeded(a));
 
     // A user atmosphere takes the US Standard column.
     a.atmosphereIndex = 11;
     deck.ozoneMode = 1;
-    setUpOzoneColumn(deck, a);
+    setUpOzoneColumn(ozoneCard(deck), a);
     EXPECT_EQ(a.ozoneColumn, 0.34379f);
 }
 

@@ -14,6 +14,19 @@ WaterVapourRecord record(float k, std::int32_t referenceClass, std::int32_t amou
     return {true, k, referenceClass, amountForm, aL, aQ, aD, massForm, mL, mQ, mD, jointForm, jL, jQ, jD, pL, pQ};
 }
 
+// The band model of a wavelength as a run forms it: the powers of the
+// amounts, the invariants of the plan, the sun's path of the case and its
+// exponential; the depth per unit mass as a printed line shows it.
+struct Transmittance {
+    double sun, diffuse, depth;
+};
+Transmittance waterVapourTransmittance(const WaterVapourRecord& r, float w, float p, float q, double massWater) {
+    const WaterVapourPathPowers powers = waterVapourPathPowers(w, massWater);
+    const WaterVapourInvariants v = waterVapourInvariants(r, w, p, q, powers.diffusePath);
+    const WaterVapourTransmittance t = waterVapourPath(v, r, w, massWater, powers.sunPath);
+    return {std::exp(-t.opticalDepth), t.diffuse, t.opticalDepth / massWater};
+}
+
 TEST(WaterVapour, BandModelForms) {
     // w = 2 cm, p = 0.9, water mass 1.8.  Expected values from an
     // independent evaluation of the band model (script), one record per
@@ -51,7 +64,7 @@ TEST(WaterVapour, BandModelForms) {
          0.8414125257560374, 0.8521757322453827},
     };
     for (const Case& c : cases) {
-        const WaterVapourTransmittance t = waterVapourTransmittance(c.r, 2.0f, 0.9f, 1.0f - 0.9f, 1.8);
+        const Transmittance t = waterVapourTransmittance(c.r, 2.0f, 0.9f, 1.0f - 0.9f, 1.8);
         EXPECT_NEAR(t.sun, c.sun, 1e-12 + 1e-12 * c.sun) << c.what;
         EXPECT_NEAR(t.diffuse, c.diffuse, 1e-12 + 1e-12 * c.diffuse) << c.what;
         // The depth per unit mass gives back the transmittance.
@@ -64,7 +77,7 @@ TEST(WaterVapour, ReferenceAmountAtTheZenithAndSeaLevel) {
     // gives Bm = 1 and q = 0 gives Bp = 1, so τ = k w^0.9426 (k = 0.05 in single precision).
     const WaterVapourRecord r = record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, 1, 0.2f, 0.01f, 0.1f, 1, 0.2f, 0.01f, 0.1f,
                                        0.1f, 0.05f);
-    const WaterVapourTransmittance t = waterVapourTransmittance(r, 1.41642f, 1.0f, 0.0f, 1.0);
+    const Transmittance t = waterVapourTransmittance(r, 1.41642f, 1.0f, 0.0f, 1.0);
     EXPECT_NEAR(t.depth, 0.06941984387152517, 1e-12);
     EXPECT_NEAR(t.diffuse, 0.88752338922937, 1e-12);  // Bm₂ = 1.066 at mass 1.66
 }
@@ -74,7 +87,7 @@ TEST(WaterVapour, RootFormsStayFiniteJustBelowMassOne) {
     for (std::int32_t form : {3, 5}) {
         const WaterVapourRecord r =
             record(0.05f, 3, 1, 0.1f, 0.01f, 0.05f, form, 0.2f, 0.01f, 0.1f, -1, 0, 0, 0, 0.1f, 0.05f);
-        const WaterVapourTransmittance t = waterVapourTransmittance(r, 2.0f, 0.9f, 1.0f - 0.9f, 0.999999);
+        const Transmittance t = waterVapourTransmittance(r, 2.0f, 0.9f, 1.0f - 0.9f, 0.999999);
         EXPECT_NEAR(t.sun, form == 3 ? 0.9065573981408688 : 0.9065573822382051, 1e-12) << form;
     }
 }
@@ -99,20 +112,12 @@ TEST(WaterVapour, WhereTheModelIsNotConsulted) {
         const AtmosphereState* atmosphere;
     };
     const Case cases[] = {{439.9f, &absorbing, &a}, {500, &none, &a}, {500, &unmatched, &a}, {500, &absorbing, &dry}};
-    for (const Case& c : cases) {
-        SpectralPoint p;
-        p.tWater = p.tWaterDiffuse = 0.5;
-        p.tauWater = 3;
-        computeWaterVapourTransmittance(c.wavelength, *c.r, *c.atmosphere, 1.8, p);
-        EXPECT_EQ(p.tWater, 1.0) << c.wavelength;
-        EXPECT_EQ(p.tWaterDiffuse, 1.0);
-        EXPECT_EQ(p.tauWater, 0.0);
-    }
-    SpectralPoint p;
-    computeWaterVapourTransmittance(500, absorbing, a, 1.8, p);
-    EXPECT_NEAR(p.tWater, 0.8316185110858868, 1e-12);
-    EXPECT_NEAR(p.tWaterDiffuse, 0.8448313146554688, 1e-12);
-    EXPECT_NEAR(p.tauWater * 1.8, -std::log(p.tWater), 1e-12);
+    for (const Case& c : cases) EXPECT_FALSE(waterVapourAbsorbs(c.wavelength, *c.r, *c.atmosphere)) << c.wavelength;
+    ASSERT_TRUE(waterVapourAbsorbs(500, absorbing, a));
+    const Transmittance t = waterVapourTransmittance(absorbing, a.precipitableWater, a.pressureRatio, a.pressureDeficit, 1.8);
+    EXPECT_NEAR(t.sun, 0.8316185110858868, 1e-12);
+    EXPECT_NEAR(t.diffuse, 0.8448313146554688, 1e-12);
+    EXPECT_NEAR(t.depth * 1.8, -std::log(t.sun), 1e-12);
 }
 
 }  // namespace

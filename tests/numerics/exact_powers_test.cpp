@@ -131,6 +131,40 @@ TEST(ExactPowers, RandomArgumentsOfTheSunPathSweeps) {
     expectLibraryValues(pairs);
 }
 
+// The exponentials by the same means: the domain's edges, arguments whose
+// result is next to a midpoint (logarithms of midpoints), and the optical
+// paths of a run.
+TEST(ExactExponentials, EdgesMidpointsAndOpticalPaths) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> x = {0.0,   -0.0, 1e-300, -1e-300, 1e-17, -1e-17, 0.5, -0.5, 1.0, -1.0, 89.999, 90.0,
+                             90.001, -89.999, -90.0, -90.001, 700.0, -700.0, 710.0, -746.0, inf, -inf,
+                             std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 300000; ++i) {
+        const double v = std::ldexp(1.0 + unit(random), static_cast<int>(unit(random) * 60.0) - 40);
+        const double midpoint = v + 0.5 * (std::nextafter(v, inf) - v);
+        const double at = std::log(midpoint);
+        x.push_back(at);
+        x.push_back(std::nextafter(at, inf));
+        x.push_back(-std::pow(10.0, -6.0 + 8.0 * unit(random)));  // optical paths
+        x.push_back(-180.0 * unit(random) + 90.0);
+    }
+    std::vector<double> out(x.size());
+    for (const bool fused : {true, false}) {
+        exact_powers_detail::exactExponentials(x.data(), out.data(), x.size(), fused);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double expected = std::exp(x[i]);
+            if (std::memcmp(&out[i], &expected, sizeof(double)) == 0) continue;
+            if (++wrong <= 5) {
+                ADD_FAILURE() << "exp(" << std::hexfloat << x[i] << ") = " << out[i] << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << (fused ? "fused multiply-adds" : "portable");
+    }
+}
+
 TEST(ExactPowers, EmptyAndShortArrays) {
     std::vector<double> out(3, -1.0);
     exactPowers(static_cast<const double*>(nullptr), 0.9, out.data(), 0);

@@ -17,8 +17,7 @@ namespace {
 // single precision.
 void expectLibraryValues(const std::vector<double>& x) {
     std::vector<float> out(x.size());
-    std::vector<std::uint8_t> doubt(x.size());
-    singlePrecisionExponentials(x.data(), out.data(), doubt.data(), x.size());
+    singlePrecisionExponentials(x.data(), out.data(), x.size());
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const float expected = static_cast<float>(std::exp(x[i]));
@@ -74,8 +73,7 @@ TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
     x.push_back(-std::log(2.0));  // 1 - 0.5 e^x = 0.75 exactly
     for (const auto& [a, b] : {std::pair{0.0, 0.5}, std::pair{1.0, -0.5}}) {
         std::vector<float> out(x.size());
-        std::vector<std::uint8_t> doubt(x.size());
-        singlePrecisionExponentials(x.data(), a, b, out.data(), doubt.data(), x.size());
+        singlePrecisionExponentials(x.data(), a, b, out.data(), x.size());
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const float expected = static_cast<float>(a + b * std::exp(x[i]));

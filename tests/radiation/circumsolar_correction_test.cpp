@@ -31,6 +31,27 @@ SunGeometry sunAt(double zenith, float massRayleigh) {
     return sun;
 }
 
+// The phase function at one angle (degrees), for any family, from the
+// pieces the field-of-view integral combines.
+double aerosolPhaseFunction(const PhaseFunctionSelection& sel, double theta) {
+    switch (sel.family) {
+        case PhaseFunctionSelection::Family::Tabulated: {
+            double y[4], logY[4];
+            for (int k = 0; k < 4; ++k) {
+                y[k] = phaseSetValue(sel.sets[k], theta);
+                logY[k] = y[k] > 0 ? std::log(y[k]) : 0.0;
+            }
+            return interpolateTabulatedPhase(sel, y, logY);
+        }
+        case PhaseFunctionSelection::Family::Sra:
+            return sraPhase(sel, theta, std::log(theta + 1.0));
+        case PhaseFunctionSelection::Family::Bd:
+            break;
+    }
+    return bdPhase(theta);
+}
+
+
 TEST(CircumsolarCard, StatesAndDerivedAngles) {
     struct Case {
         float slope, apert, limit;

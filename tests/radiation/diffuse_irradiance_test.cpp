@@ -81,7 +81,7 @@ void run(Step& s, float massOzone = 1.99f) {
                          : 0.5f;
     const float Fa = static_cast<float>(1.0 - 0.5 * std::exp(aerosolForwardExponent(v.A, v.B, s.sun.cosZenith)));
     const DiffuseSunTerms t =
-        diffuseSunTerms(v.tauOzone, v.tauOzonePower, k, s.sun.cosZenith,
+        diffuseSunTerms(std::exp(diffuseOzoneExponent(v.tauOzone, v.tauOzonePower, k)), k, s.sun.cosZenith,
                         std::pow(static_cast<double>(p.tRayleigh), kRayleighScatteredExponent), p.tauAerosolScattering,
                         FR, Fa);
     const SkyCase sky{s.sun.Zenit >= kGrazingZenith, s.aerosol.beta > 0.0f, s.sun.massRayleigh};

@@ -19,6 +19,13 @@ AlbedoTable material(std::int32_t code, std::initializer_list<std::pair<float, f
     return t;
 }
 
+// The three reflectances of `table` at λ (µm) for a sun at Zenit, as a pass
+// forms them: the part of the wavelength, the beam value of the sun.
+AlbedoValues spectralAlbedo(const AlbedoTable& table, float wavelengthMicron, double Zenit, float cosZenith) {
+    const AlbedoSpectralPart part = albedoSpectralPart(table, wavelengthMicron);
+    return {part.nominal, beamAlbedo(part, albedoSunFactors(Zenit, cosZenith)), part.diffuse};
+}
+
 TEST(SpectralAlbedo, TabulatedReflectanceInterpolatesAndHoldsBeyondTheRows) {
     const AlbedoTable t = material(0, {{0.3f, 0.1f}, {0.5f, 0.3f}, {2.5f, 0.5f}});
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deck/input_deck.hpp"
 #include "model/constants.hpp"
 
 namespace telvan {
@@ -64,7 +65,7 @@ TEST(TiltedSurface, ZeroTiltReducesToTheHorizontalPlane) {
     // c = -0.6179584, d = -0.039312, e = 0.31572 (polynomials by hand); with
     // cos θ = cos 30 = 0.8660254, F = exp(-0.52465) = 0.591761 and
     // G = 1/0.7751 = 1.2901561, so Ra = F + e G = 0.999089.
-    const TiltGeometry g = computeTiltGeometry(tiltedDeck(0, 180), sunAt(30, 150));
+    const TiltGeometry g = computeTiltGeometry({0, 180}, sunAt(30, 150));
     EXPECT_FLOAT_EQ(g.isotropicRatio, 1.0f);
     EXPECT_FLOAT_EQ(g.groundViewFactor, 0.0f);
     EXPECT_FLOAT_EQ(g.cosIncidence, static_cast<float>(std::cos(30 * kDegreesToRadians)));
@@ -88,7 +89,7 @@ TEST(TiltedSurface, TrackingSurfaceFacesTheSunAndPrintsItsAngles) {
     // so Ra = 1.252869.
     const InputDeck deck = tiltedDeck(-999, -999);
     const SunGeometry sun = sunAt(48.5, 123.25);
-    const TiltGeometry g = computeTiltGeometry(deck, sun);
+    const TiltGeometry g = computeTiltGeometry({deck.tilt, deck.surfaceAzimuth}, sun);
     EXPECT_FLOAT_EQ(g.tilt, 48.5f);
     EXPECT_FLOAT_EQ(g.surfaceAzimuth, 123.25f);
     EXPECT_FLOAT_EQ(g.cosIncidence, 1.0f);
@@ -122,7 +123,7 @@ TEST(TiltedSurface, SurfaceFacingAwayGetsNoBeam) {
     // A vertical plane facing North with the sun in the South at zenith 40:
     // cos θ = sin 40 × cos 180 = -0.642788, θ = 130.
     const InputDeck deck = tiltedDeck(90, 0);
-    const TiltGeometry g = computeTiltGeometry(deck, sunAt(40, 180));
+    const TiltGeometry g = computeTiltGeometry({deck.tilt, deck.surfaceAzimuth}, sunAt(40, 180));
     EXPECT_NEAR(g.cosIncidence, -0.642788, 1e-6);
     EXPECT_NEAR(g.incidence, 130.0, 1e-4);
     SpectralPoint p = clearSkyPoint();
@@ -139,7 +140,7 @@ TEST(TiltedSurface, DiffuseRatioBlendsByAerosolToRayleighRatio) {
     // Ri = (1 + cos 30)/2 = 0.9330127; by hand from the polynomials at
     // x = 0.5, F = 0.734443, e = 0.32125, G = 1.316946, Ra = 1.157512.
     const InputDeck deck = tiltedDeck(30, 180);
-    const TiltGeometry g = computeTiltGeometry(deck, sunAt(40, 180));
+    const TiltGeometry g = computeTiltGeometry({deck.tilt, deck.surfaceAzimuth}, sunAt(40, 180));
     ASSERT_NEAR(g.anisotropicRatio, 1.157512, 2e-6);
     struct Case {
         float tauRayleigh, tauAerosolScattering;
@@ -166,7 +167,7 @@ TEST(TiltedSurface, DiffuseRatioBlendsByAerosolToRayleighRatio) {
 TEST(TiltedSurface, SpectralForegroundAlbedoWeightsBeamAndDiffuse) {
     InputDeck deck = tiltedDeck(30, 180);
     deck.localAlbedoChoice = 12;
-    const TiltGeometry g = computeTiltGeometry(deck, sunAt(40, 180));  // |cos Δφ| = 1
+    const TiltGeometry g = computeTiltGeometry({deck.tilt, deck.surfaceAzimuth}, sunAt(40, 180));  // |cos Δφ| = 1
     const AlbedoValues rho{0.2f, 0.3f, 0.25f};                          // nominal, beam, diffuse
     const double Vg = (1 - std::cos(30 * kDegreesToRadians)) / 2;        // 0.0669873
 

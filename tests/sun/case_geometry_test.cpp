@@ -10,12 +10,7 @@
 namespace telvan {
 namespace {
 
-AtmosphereState seaLevel() {
-    AtmosphereState a;
-    a.pressure = 1013.25f;
-    a.groundTemperature = 288.15f;
-    return a;
-}
+RefractingAir seaLevel() { return {1013.25f, 288.15f}; }
 
 struct Outcome {
     bool computed;

@@ -135,17 +135,43 @@ class SpreadsheetToCsv(TempDirTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(read_csv_text(result.stdout)[0], ["case", "Wvlgth", "Global_horiz_irrad", "Global_horiz_irrad_2"])
 
-    def test_run_stopped_early_keeps_the_rows_and_warns(self):
-        path = self.write("stopped.EXT", [
-            "Wvlgth Global_horiz_irrad",
-            ".28000D+03 .10000D+01",
-            " *** RUN STOPPED *** input/output failure: Abs_H2O.dat, line 7: end of file",
-        ])
-        result = run_tool("telvan-csv", path)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(read_csv_text(result.stdout), [["case", "Wvlgth", "Global_horiz_irrad"], ["1", "280.0", "1.0"]])
-        self.assertIn("stopped early", result.stderr)
-        self.assertIn("Abs_H2O.dat, line 7", result.stderr)
+    def test_incomplete_files_are_refused_unless_allowed(self):
+        # (lines, file ends inside its last line, what the refusal names, cases kept with --allow-incomplete)
+        header = "Wvlgth Global_horiz_irrad"
+        two_rows = [header, ".28000D+03 .10000D+01", ".28050D+03 .20000D+01"]
+        cases = {
+            # A signal stops a run between cases: every case before the marker is whole.
+            "signal.EXT": (two_rows + two_rows + ["", " *** RUN STOPPED *** signal SIGTERM: the run was "
+                                                  "interrupted after case 2, the last complete case"],
+                           False, ":8: the run stopped early: signal SIGTERM", ["1", "2"]),
+            # A failure may cut the last case at a record end: it goes unless as long as the one before.
+            "failure.EXT": (two_rows + two_rows[:2] + ["", " *** RUN STOPPED *** input/output failure: "
+                                                       "cannot write to \"TELVAN2.OUT\": No space left on device"],
+                            False, "No space left on device", ["1"]),
+            "failure-whole.EXT": (two_rows + two_rows + ["", " *** RUN STOPPED *** input/output failure: x"],
+                                  False, "input/output failure: x", ["1", "2"]),
+            "killed-mid-line.EXT": (two_rows + [header, ".28000D+03 .1"], True,
+                                    ":5: the file is cut inside case 2 (its last line is cut short)", ["1"]),
+        }
+        for name, (lines, cut, why, kept) in cases.items():
+            with self.subTest(name=name):
+                path = self.write(name, lines)
+                if cut:
+                    path.write_bytes(path.read_bytes()[:-2])
+                refused = run_tool("telvan-csv", path, "-o", self.dir / "refused.csv")
+                self.assertEqual(refused.returncode, 1, refused.stderr)
+                self.assertIn(why, refused.stderr)
+                self.assertIn("--allow-incomplete", refused.stderr)
+                self.assertFalse((self.dir / "refused.csv").exists())
+                allowed = run_tool("telvan-csv", path, "--allow-incomplete")
+                self.assertEqual(allowed.returncode, 0, allowed.stderr)
+                rows = read_csv_text(allowed.stdout)[1:]
+                self.assertEqual(sorted({r[0] for r in rows}), kept)
+                self.assertTrue(all(len(r) == 3 for r in rows))
+                self.assertIn("warning", allowed.stderr)
+        plot = run_tool("telvan-plot", self.dir / "signal.EXT", "--no-report", "-o", self.dir / "p.png")
+        self.assertEqual(plot.returncode, 1, plot.stderr)
+        self.assertIn("the run stopped early", plot.stderr)
 
     def test_malformed_files_are_refused_with_the_line(self):
         cases = {

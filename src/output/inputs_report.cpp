@@ -1,4 +1,4 @@
-#include "deck/inputs_report.hpp"
+#include "output/inputs_report.hpp"
 
 namespace telvan {
 
