@@ -130,7 +130,7 @@ double circumsolarApertureShare(const CircumsolarRadiometer& radiometer, const S
 // The aureole irradiance C (W m-2 nm-1) the instrument receives, from the
 // integral, the Rayleigh mass and the direct normal irradiance: m DN Σ π/3.
 template <class D>
-inline D circumsolarIrradiance(double massRayleigh, D directNormal, D radianceSum) {
+TELVAN_LANE_INLINE D circumsolarIrradiance(double massRayleigh, D directNormal, D radianceSum) {
     const double pi = kPi;
     return massRayleigh * directNormal * radianceSum * pi / 3;
 }
