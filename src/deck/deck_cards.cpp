@@ -1,10 +1,27 @@
 #include "deck/deck_cards.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "io/io_failure.hpp"
 
 namespace telvan {
+
+namespace {
+
+// A value of the deck as a message shows it: as few digits as identify it.
+std::string shortNumber(float value) {
+    char text[32];
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) return text;
+    }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
 
 template <typename... Fields>
 void DeckCards::card(std::string_view name, Fields&... fields) {
@@ -99,6 +116,19 @@ void DeckCards::readCard10c(InputDeck& d) {
 
 void DeckCards::readCard11(InputDeck& d) {
     card("11", d.wavelengthMin, d.wavelengthMax, d.sunCorrection, d.solarConstant);
+    // An irradiance of the Sun of 0 or less makes every result 0 or negative.
+    if (!(d.solarConstant > 0)) {
+        throw DeckRejected("Card 11: the solar constant is " + shortNumber(d.solarConstant) + " W/m2; it must be above 0");
+    }
+}
+
+void DeckCards::readCard17(InputDeck& d) {
+    card("17", d.massMode);
+    // The card-11 Sun-Earth factor is used as read unless the sun's
+    // position comes from a date (massMode 3 and 4 replace it).
+    if (d.massMode != 3 && d.massMode != 4 && !(d.sunCorrection > 0)) {
+        throw DeckRejected("Card 11: the Sun-Earth factor is " + shortNumber(d.sunCorrection) + "; it must be above 0");
+    }
 }
 
 void DeckCards::readCard12(InputDeck& d) { card("12", d.printMode); }
@@ -144,7 +174,6 @@ void DeckCards::readCard14(InputDeck& d) {
 
 void DeckCards::readCard15(InputDeck& d) { card("15", d.illuminanceMode); }
 void DeckCards::readCard16(InputDeck& d) { card("16", d.uvMode); }
-void DeckCards::readCard17(InputDeck& d) { card("17", d.massMode); }
 
 bool DeckCards::readCard17a(InputDeck& d) {
     ReadStatus status = ReadStatus::Ok;

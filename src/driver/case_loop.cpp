@@ -1,6 +1,8 @@
 // The case loop: card 17 once, then one case per card-17a record until
 // the deck ends (a partly read last record is dropped).
 #include "atmosphere/gas_column_abundances.hpp"
+#include "driver/case_board.hpp"
+#include "driver/run_capture.hpp"
 #include "driver/run.hpp"
 #include "sun/case_geometry.hpp"
 #include "sun/optical_masses.hpp"
@@ -20,18 +22,23 @@ void Run::connectAbsorptionFiles() {
 void Run::runCases() {
     connectAbsorptionFiles();
     cards_->readCard17(deck_);
+    captureContents();
     for (;;) {
         if (stopRequested()) return;
         ++caseIndex_;
+        if (board_ != nullptr && board_->stopped()) return;
         if (!cards_->readCard17a(deck_)) return;
+        caseDate_ = {deck_.year, deck_.month, deck_.day};  // as given: the geometry may move the day to UT's
         if (deck_.massMode == 4) {
             applyDailyModeSwitches(deck_);
             runDailyCase();
             if (stoppedBy_ != 0) return;
-            continue;
+        } else if (!caseGeometry()) {
+            captureSkipped();
+        } else if (takeCase()) {
+            runCase();
         }
-        if (!caseGeometry()) continue;
-        runCase();
+        endCase();
     }
 }
 
@@ -61,6 +68,7 @@ void Run::sunDependentSetUp() {
             .illuminance = deck_.illuminanceMode != 0,
             .scans = deck_.scanMode == 1,
             .printed = deck_.printMode != 0,
+            .allLines = options_.capture != nullptr && options_.capture->spectra,
             .printMin = deck_.printMin,
             .printMax = deck_.printMax,
             .printInterval = deck_.INTVL,
@@ -85,15 +93,21 @@ void Run::runDailyCase() {
     switch (setUpDailyDay(deck_, day_)) {
         case DaySetUp::MonthUndefined:
             writeMonthUndefined(report_, deck_.month);
+            captureSkipped();
+            return;
+        case DaySetUp::LatitudeOutOfRange:
+            writeLatitudeOutOfRange(report_, deck_.latitude);
             return;
         case DaySetUp::SunTooLow:
             writeSunTooLow(report_, day_);
+            captureSkipped();
             return;
         case DaySetUp::Ready:
             break;
     }
     inFirstPassingDay_ = !dailyScalingLineDone_;
     dailyScalingLineDone_ = true;
+    if (!takeCase()) return;
     dailySums_ = DailySums{};
     inDailySteps_ = true;
     while (nextDailyStep(day_, sun_)) {
@@ -108,18 +122,26 @@ void Run::runDailyCase() {
     }
     inDailySteps_ = false;
     writeDailyResults(report_, deck_, day_, dailySums_);
+    captureDay();
 }
 
 void Run::afterPass() {
     finishBroadband(sun_.cosZenith, spectrum_.etrTotal, deck_.illuminanceMode, totals_);
-    if (deck_.massMode == 4) return;
+    if (deck_.massMode == 4) {
+        captureCase();
+        return;
+    }
     writeBroadbandReport(report_,
                          BroadbandReportSettings{deck_.wavelengthMin, deck_.wavelengthMax, spectrum_.wavelengthCount,
                                                  deck_.tiltMode, circumsolarState_, deck_.illuminanceMode,
                                                  photopic_.cieYear},
                          totals_);
     if (deck_.uvMode == 1) writeUvReport(report_, uv_, computeUvIndexes(uv_));
-    if (deck_.scanMode == 1) writeSmoothedScans(scan_, deck_, scanSpectra_);
+    if (deck_.scanMode == 1) {
+        scanRecords_.clear();
+        writeSmoothedScans(scan_, deck_, scanSpectra_, options_.capture != nullptr ? &scanRecords_ : nullptr);
+    }
+    captureCase();
 }
 
 }  // namespace telvan

@@ -4,9 +4,9 @@
 
 namespace telvan {
 
-void DataFile::open(const std::filesystem::path& directory, const std::string& name, const DataManifest* manifest) {
+void DataFile::open(const DataSource& data, const std::string& name) {
     name_ = name;
-    text_ = std::make_unique<TextFile>(loadDataFile(directory, name, manifest));
+    text_ = data.load(name);
     reader_ = std::make_unique<FreeFormatReader>(*text_);
     exhausted = false;
     order = RecordOrder{};

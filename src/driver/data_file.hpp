@@ -1,4 +1,5 @@
-// A read-only data file of the run, held in memory while the run needs it.
+// A read-only data file of the run, held in memory while the run needs it
+// (the text may be shared with a data library; the reading position is the run's).
 // The first spectral pass reads it through (a malformed record fails when
 // the pass reaches it); later passes use the values the pass kept, so the
 // file is never read twice.
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "atmosphere/absorption_records.hpp"
-#include "io/data_manifest.hpp"
+#include "io/data_source.hpp"
 #include "io/free_format_reader.hpp"
 #include "io/text_file.hpp"
 
@@ -17,9 +18,8 @@ namespace telvan {
 
 class DataFile {
 public:
-    // Loads the file (missing: input failure naming it) and checks it
-    // against the manifest when there is one.
-    void open(const std::filesystem::path& directory, const std::string& name, const DataManifest* manifest);
+    // Takes the file from the source (missing: input failure naming it).
+    void open(const DataSource& data, const std::string& name);
     bool isOpen() const { return reader_ != nullptr; }
     const std::string& name() const { return name_; }
 
@@ -36,7 +36,7 @@ public:
 
 private:
     std::string name_;
-    std::unique_ptr<TextFile> text_;
+    std::shared_ptr<const TextFile> text_;  // shared with the data library
     std::unique_ptr<FreeFormatReader> reader_;
 };
 

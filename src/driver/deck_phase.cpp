@@ -53,7 +53,7 @@ void Run::readDeck() {
     cards.readCard7(d);
     cards.readCard7a(d);
     if (d.spectrumChoice >= 1 && d.spectrumChoice <= 7) {
-        spectrumFile_.open(options_.directory, "Spctrm_" + std::to_string(d.spectrumChoice) + ".dat", manifest());
+        spectrumFile_.open(data(), "Spctrm_" + std::to_string(d.spectrumChoice) + ".dat");
     }
 
     cards.readCard8(d);
@@ -72,14 +72,14 @@ void Run::readDeck() {
     writeTemperaturesBlock(report_, atmosphere_);
 
     cards.readCard10(d);
-    if (d.zonalAlbedoChoice >= 0) loadAlbedoTable(d.zonalAlbedoChoice, "10", options_.directory, zonalAlbedoTable_, report_, manifest());
+    if (d.zonalAlbedoChoice >= 0) loadAlbedoTable(d.zonalAlbedoChoice, "10", data(), zonalAlbedoTable_, report_);
     cards.readCard10b(d);
     if (d.tiltMode != 0) {
         cards.readCard10c(d);
         if (d.localAlbedoChoice >= 0 && d.localAlbedoChoice == d.zonalAlbedoChoice) {
             localAlbedo_ = &zonalAlbedoTable_;
         } else if (d.localAlbedoChoice >= 0) {
-            loadAlbedoTable(d.localAlbedoChoice, "10c", options_.directory, localAlbedoTable_, report_, manifest());
+            loadAlbedoTable(d.localAlbedoChoice, "10c", data(), localAlbedoTable_, report_);
         }
     }
 
@@ -99,7 +99,7 @@ void Run::readDeck() {
         if (d.INTVL < 0.5f) writeIntervalError(report_);
     }
     if (d.printMode >= 2) {
-        spreadsheet_.create(path(names_.spreadsheetFileName), names_.spreadsheetFileName.str());
+        createOutput(spreadsheet_, names_.spreadsheetFileName, ".EXT");
         cards.readCard12bc(d);
         writeVariableList(report_, names_.spreadsheetFileName,
                           std::span<const std::int32_t>(d.outputCodes.data(), static_cast<std::size_t>(
@@ -113,10 +113,10 @@ void Run::readDeck() {
     cards.readCard14(d);
     if (d.scanMode == 1) {
         checkScanCard(d);
-        scan_.create(path(names_.scanFileName), names_.scanFileName.str());
+        createOutput(scan_, names_.scanFileName, ".SCN");
     }
     cards.readCard15(d);
-    if (d.illuminanceMode != 0) photopic_ = loadPhotopicTable(d.illuminanceMode, options_.directory, manifest());
+    if (d.illuminanceMode != 0) photopic_ = loadPhotopicTable(d.illuminanceMode, data());
     cards.readCard16(d);
 
     adjustWavelengthLimits(d);

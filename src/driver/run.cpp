@@ -1,12 +1,34 @@
 #include "driver/run.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <string>
 
+#include "driver/case_board.hpp"
+#include "driver/run_capture.hpp"
+#include "io/data_source.hpp"
 #include "driver/stop_request.hpp"
 #include "io/io_failure.hpp"
 #include "io/text_lines.hpp"
+#include "radiation/albedo_library.hpp"
 
 namespace telvan {
+
+
+std::vector<std::string> dataFileNames() {
+    std::vector<std::string> names;
+    for (const AbsorptionFileRow& row : kAbsorptionFiles) names.emplace_back(row.name);
+    for (int i = 1; i <= 7; ++i) names.push_back("Spctrm_" + std::to_string(i) + ".dat");
+    for (std::int32_t code = 0; code <= kLastMaterialCode; ++code) {
+        const std::string file(albedoMaterial(code, "10").fileName);
+        if (!file.empty() && std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
+    }
+    names.emplace_back("VLambda.dat");
+    names.emplace_back("VMLambda.dat");
+    return names;
+}
 
 int runTelvan(const RunOptions& options) {
     Run run(options);
@@ -14,6 +36,13 @@ int runTelvan(const RunOptions& options) {
 }
 
 int Run::execute() {
+    // A helper that stops while it computes a case hands the case back.
+    struct HandBack {
+        Run& run;
+        ~HandBack() {
+            if (run.board_ != nullptr && run.worker_ != 0 && run.claimed_ != 0) run.board_->abandon(run.claimed_);
+        }
+    } handBack{*this};
     try {
         start();
         readDeck();
@@ -23,13 +52,14 @@ int Run::execute() {
         return exitStatus_;
     } catch (const DeckRejected& e) {
         const std::string message = e.what();
+        failure_ = message;
         try {
             if (report_.isOpen()) {
                 writeTextLine(report_, "");
                 writeTextLine(report_, " *** ERROR *** " + message);
                 writeTextLine(report_, " RUN ABORTED: the deck was rejected.");
             }
-            std::fprintf(options_.consoleErr, "TELVAN2: *** ERROR *** %s (run aborted)\n", message.c_str());
+            console("TELVAN2: *** ERROR *** " + message + " (run aborted)");
             closeAll();
         } catch (const InputOutputFailure& io) {
             reportFailure(io.what());
@@ -47,8 +77,24 @@ int Run::execute() {
     }
 }
 
+void Run::console(const std::string& line) {
+    if (options_.consoleErr != nullptr) std::fprintf(options_.consoleErr, "%s\n", line.c_str());
+}
+
+const DataSource& Run::data() const { return options_.data != nullptr ? *options_.data : *ownData_; }
+
+void Run::createOutput(OutputFile& file, const FixedText<24>& name, const char* suffix) {
+    const std::string fileName = options_.outputBase.empty() ? name.str() : options_.outputBase + suffix;
+    if (options_.outputsInMemory) {
+        file.createInMemory(fileName);
+    } else {
+        file.create(options_.directory / fileName, fileName);
+    }
+}
+
 void Run::reportFailure(const std::string& message) {
-    std::fprintf(options_.consoleErr, "TELVAN2: input/output failure: %s\n", message.c_str());
+    if (failure_.empty()) failure_ = message;
+    console("TELVAN2: input/output failure: " + message);
     // Every output file that is open keeps what was written and ends with
     // the reason why the run stopped.
     endOutputFiles(" *** RUN STOPPED *** input/output failure: " + message);
@@ -72,18 +118,33 @@ bool Run::stopRequested() {
     const std::string after = complete > 0 ? "after case " + std::to_string(complete) + ", the last complete case"
                                            : "before its first case was complete";
     const std::string text = "signal " + signalName(signal) + ": the run was interrupted " + after;
-    std::fprintf(options_.consoleErr, "TELVAN2: run stopped by %s\n", text.c_str());
+    console("TELVAN2: run stopped by " + text);
     endOutputFiles(" *** RUN STOPPED *** " + text);
     return true;
 }
 
 void Run::start() {
     if (options_.interactive) names_ = askFileNames(options_.consoleIn, options_.consoleOut);
-    deckText_ = std::make_unique<TextFile>(TextFile::load(path(names_.inputFileName), names_.inputFileName.str()));
+    if (!options_.outputBase.empty()) {
+        // The names the report prints: those of the files, cut as the
+        // interactive program cuts a generic name.
+        const FileNames named = namesFromGenericName(FixedText<24>(options_.outputBase));
+        names_.outputFileName = named.outputFileName;
+        names_.spreadsheetFileName = named.spreadsheetFileName;
+        names_.scanFileName = FixedText<24>(options_.outputBase + ".SCN");
+    }
+    if (options_.deck != nullptr) {
+        deckText_ = options_.deck;
+    } else {
+        deckText_ = std::make_shared<const TextFile>(TextFile::load(path(names_.inputFileName), names_.inputFileName.str()));
+    }
     deckReader_ = std::make_unique<FreeFormatReader>(*deckText_);
     cards_ = std::make_unique<DeckCards>(*deckReader_);
-    report_.create(path(names_.outputFileName), names_.outputFileName.str());
-    manifest_ = DataManifest::loadIfPresent(options_.directory);
+    createOutput(report_, names_.outputFileName, ".OUT");
+    if (options_.data == nullptr) {
+        manifest_ = DataManifest::loadIfPresent(options_.directory);
+        ownData_ = std::make_unique<DataSource>(options_.directory, nullptr, manifest());
+    }
     openAbsorptionFiles(FileOpening::Always);
 }
 
@@ -92,13 +153,13 @@ void Run::start() {
 void Run::openAbsorptionFiles(FileOpening opening) {
     if (opening == FileOpening::Always) {
         const auto rows = alwaysOpenFiles();
-        for (const std::size_t i : rows) absorptionData_[i].open(options_.directory, kAbsorptionFiles[i].name, manifest());
+        for (const std::size_t i : rows) absorptionData_[i].open(data(), kAbsorptionFiles[i].name);
         for (const std::size_t i : rows) absorptionData_[i].skipHeader();
         return;
     }
     for (std::size_t i = 0; i < kAbsorptionFileCount; ++i) {
         if (kAbsorptionFiles[i].opening != opening) continue;
-        absorptionData_[i].open(options_.directory, kAbsorptionFiles[i].name, manifest());
+        absorptionData_[i].open(data(), kAbsorptionFiles[i].name);
         absorptionData_[i].skipHeader();
     }
 }

@@ -34,14 +34,27 @@
 #include "radiation/tilted_surface.hpp"
 #include "sun/daily_integration.hpp"
 #include "sun/sun_geometry.hpp"
+#include "telvan/telvan.hpp"
 
 namespace telvan {
+
+class CaseBoard;
 
 class Run {
 public:
     explicit Run(const RunOptions& options) : options_(options) {}
     // The whole run; returns the exit status.
     int execute();
+    // Why the run stopped early (empty when it did not).
+    const std::string& failure() const { return failure_; }
+    // The signal that stopped the run (0: none).
+    int stoppedBy() const { return stoppedBy_; }
+    // A helper of a run on several threads: computes the cases it claims
+    // on `board`, into memory (worker 0, the main run, writes the outputs).
+    void shareCases(CaseBoard* board, int worker) {
+        board_ = board;
+        worker_ = worker;
+    }
 
 private:
     // Start and end of the run.
@@ -73,11 +86,31 @@ private:
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
+    // Creates an output of the run: a file in the run's directory, or a
+    // buffer in memory.
+    void createOutput(OutputFile& file, const FixedText<24>& name, const char* suffix);
+    void console(const std::string& line);
+
+    // Results in memory and cases shared between threads.
+    bool takeCase();
+    void endCase();
+    void captureSkipped();
+    void captureContents();
+    void captureCase();
+    void captureSpectra();
+    void captureDay();
+    const DataSource& data() const;
     // The manifest of the data library, when the run directory holds one.
     const DataManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
 
     RunOptions options_;
+    std::unique_ptr<DataSource> ownData_;  // when the options name none
     FileNames names_;
+    std::string failure_;
+    CaseBoard* board_ = nullptr;
+    int worker_ = 0;
+    bool keepCase_ = false;   // a helper computes a case it claimed
+    std::int32_t claimed_ = 0;  // the case a helper computes (0: none)
     int exitStatus_ = kExitNormal;
     bool deckEnded_ = false;  // a fatal deck error ended the run early
     int stoppedBy_ = 0;       // the signal that stopped the run at a safe point
@@ -85,7 +118,7 @@ private:
 
     // Files.
     std::optional<DataManifest> manifest_;
-    std::unique_ptr<TextFile> deckText_;
+    std::shared_ptr<const TextFile> deckText_;
     std::unique_ptr<FreeFormatReader> deckReader_;
     std::unique_ptr<DeckCards> cards_;
     OutputFile report_;
@@ -118,6 +151,9 @@ private:
     TiltGeometry tilt_;
     UvIntegrals uv_;
     ScanSpectra scanSpectra_;
+    std::vector<std::array<double, 6>> scanRecords_;  // of the last case, for the results
+    std::optional<Spectra> spectra_;                  // of the last pass, for the results
+    std::array<std::int32_t, 3> caseDate_{};          // year, month, day of the record
     DailyDay day_;
     DailySums dailySums_;
     bool dailyScalingLineDone_ = false;  // the scaling line goes with the first monthly-average day only

@@ -80,6 +80,7 @@ void Run::computeWavelengths() {
         engine_.linePoint(i, point_);
         writeWavelength();
     }
+    captureSpectra();
     // The point is left as the last wavelength made it, as the next pass
     // finds it.
     const std::size_t n = engine_.wavelengthCount();

@@ -21,6 +21,8 @@ public:
         int none = 0;
         signal_.compare_exchange_strong(none, signal, std::memory_order_relaxed);
     }
+    // Withdraws the request (a process that runs again after a stop).
+    void clear() { signal_.store(0, std::memory_order_relaxed); }
 
 private:
     static_assert(std::atomic<int>::is_always_lock_free, "the handlers need a lock-free flag");

@@ -499,7 +499,7 @@ void SpectralEngine::computePass(double spectrumScale, const PassSums& sums) {
     for (const std::uint32_t i : a.uvPoints) {
         accumulateUv(*sums.uv, pp[i].wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp[i].uvWeights)]);
     }
-    if (settings_.printed) {
+    if (settings_.printed || settings_.allLines) {
         // The depths of the gas products, which only the lines show.
         SunPathArrays& w = sunPath_;
         singlePrecisionDepths(w.tMixedGas.data(), gasMasses_.rayleigh, w.tauMixedGas.data(), w.doubt.data(), n);

@@ -49,6 +49,7 @@ struct PassSettings {
     bool illuminance = false;               // illuminanceMode != 0
     bool scans = false;                     // scanMode 1
     bool printed = false;                   // printMode != 0
+    bool allLines = false;                  // every wavelength's line values are read (results in memory)
     float printMin = 0, printMax = 0, printInterval = 0;
 };
 

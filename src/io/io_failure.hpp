@@ -26,16 +26,23 @@ public:
 
 // A value as a message quotes it: printable characters as written, every
 // other byte (a NUL, a control character, a byte above 0x7E) as \xHH, so
-// that the message shows the whole value, on one line, whatever the file
-// held.
+// that the message stays on one line, whatever the file held.  A value
+// longer than kShownValueLength characters shows its first ones and its
+// length: "123456... (1048576 bytes)" (a 1 MB number makes no 1 MB message).
+inline constexpr std::size_t kShownValueLength = 80;
+
 inline std::string shownValue(std::string_view value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown;
-    shown.reserve(value.size());
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
+    shown.reserve(value.size() < kShownValueLength ? value.size() : kShownValueLength + 24);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (shown.size() >= kShownValueLength) {
+            shown += "... (" + std::to_string(value.size()) + " bytes)";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(value[i]);
         if (byte >= 0x20 && byte < 0x7F) {
-            shown.push_back(c);
+            shown.push_back(value[i]);
         } else {
             shown += "\\x";
             shown.push_back(kHex[byte >> 4]);

@@ -121,7 +121,28 @@ bool OutputFile::writePiece(const char* data, std::size_t size, int& error) {
     return error == 0 && writeOut(data, size, error);
 }
 
+void OutputFile::createInMemory(std::string name) {
+    name_ = std::move(name);
+    inMemory_ = true;
+}
+
+std::string OutputFile::takeText() {
+    std::string text(pendingData(), pending());
+    discardPending();
+    return text;
+}
+
+void OutputFile::dropText() { discardPending(); }
+
+void OutputFile::append(std::string_view text) {
+    if (text.empty()) return;
+    char* at = room(text.size());
+    text.copy(at, text.size());
+    commit(at + text.size());
+}
+
 void OutputFile::written() {
+    if (file_ == nullptr) return;  // in memory: the buffer keeps what is written
     if (pending() >= kFlushThreshold) {
         flush();
         return;
@@ -146,6 +167,11 @@ void OutputFile::flush() {
 }
 
 void OutputFile::close() {
+    if (inMemory_) {
+        inMemory_ = false;
+        releaseBuffer();
+        return;
+    }
     if (file_ == nullptr) return;
     int error = 0;
     bool ok = pending() == 0 || writePiece(pendingData(), pending(), error);

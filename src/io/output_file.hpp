@@ -27,7 +27,17 @@ public:
     // Creates the file; an existing file (or any failure) is an input/output
     // failure naming `name`.
     void create(const std::filesystem::path& path, std::string name);
-    bool isOpen() const { return file_ != nullptr; }
+    // An output kept in memory instead of a file: what is written stays in
+    // the buffer until takeText() or dropText() (embedded runs, helpers of
+    // a run on several threads).
+    void createInMemory(std::string name);
+    bool isOpen() const { return file_ != nullptr || inMemory_; }
+    bool inMemory() const { return inMemory_; }
+    // What was written since the last take or drop (in memory only).
+    std::string takeText();
+    void dropText();
+    // Appends text written elsewhere, as if written here.
+    void append(std::string_view text);
     const std::string& name() const { return name_; }
 
     void written() override;
@@ -48,6 +58,7 @@ private:
     void releaseReserve();
 
     std::FILE* file_ = nullptr;
+    bool inMemory_ = false;
     std::string name_;
     off_t written_ = 0;   // bytes in the file
     off_t reserved_ = 0;  // end of the space held

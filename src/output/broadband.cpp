@@ -138,6 +138,15 @@ void finishBroadband(float cosZenith, float etrTotal, std::int32_t illuminanceMo
     t.efficacyDiffuseCircumsolar = efficacy(t.illuminanceDiffuseCircumsolar, t.diffuseCircumsolarBroadband);
 }
 
+double beamTransmittance(const BroadbandTotals& t) {
+    // A pass without any wavelength has no transmittance; 0 is printed.
+    return t.etrBroadband > 0.0f ? t.directNormalBroadband / static_cast<double>(t.etrBroadband) : 0.0;
+}
+
+double backscatteredDiffuse(const BroadbandTotals& t) {
+    return t.diffuseBroadband - (static_cast<double>(t.rayleighDiffuseBroadband) + t.aerosolDiffuseBroadband);
+}
+
 void writeBroadbandReport(RecordSink& report, const BroadbandReportSettings& s, const BroadbandTotals& t) {
     static const RecordLayout kIrradiances(
         R"(/, "Wavelength Range = ", F6.1, " to ", F6.1, " nm ;", 3X, "Number of Wavelengths = ", I5, /, /, )"
@@ -166,14 +175,11 @@ void writeBroadbandReport(RecordSink& report, const BroadbandReportSettings& s, 
         R"~("   LUMINOUS EFFICACY WITH CIRCUMSOLAR CORRECTION (lm/W)", ":", /, "  BEAM = ", F7.3, )~"
         R"("   DIFFUSE = ", F7.3, /)");
 
-    // A pass without any wavelength has no transmittance; 0 is printed.
-    const double transmittance =
-        t.etrBroadband > 0.0f ? t.directNormalBroadband / static_cast<double>(t.etrBroadband) : 0.0;
+    const double transmittance = beamTransmittance(t);
     writeRecords(report, kIrradiances,
                  {s.wavelengthMin, s.wavelengthMax, s.wavelengthCount, t.etrBroadband, t.directNormalBroadband,
                   transmittance, t.directHorizontalBroadband, t.diffuseBroadband, t.globalBroadband});
-    const double backscattering =
-        t.diffuseBroadband - (static_cast<double>(t.rayleighDiffuseBroadband) + t.aerosolDiffuseBroadband);
+    const double backscattering = backscatteredDiffuse(t);
     writeRecords(report, kDiffuseComponents, {t.rayleighDiffuseBroadband, t.aerosolDiffuseBroadband, backscattering});
 
     if (s.tiltMode > 0) {

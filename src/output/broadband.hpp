@@ -58,6 +58,12 @@ struct BroadbandReportSettings {
     std::int32_t cieYear = 0;  // of the photopic table
 };
 
+// The atmospheric transmittance of the beam (direct normal over
+// extraterrestrial; 0 for a pass without wavelengths) and the backscattered
+// part of the diffuse irradiance, as the broadband block prints them.
+double beamTransmittance(const BroadbandTotals& totals);
+double backscatteredDiffuse(const BroadbandTotals& totals);
+
 // The broadband section of a pass (massMode 0 to 3): irradiances, the
 // diffuse components, then the tilted plane, circumsolar, illuminance and
 // efficacy blocks under their conditions.

@@ -116,7 +116,7 @@ SmoothingWindow smoothingWindow(std::int32_t shape, float centre, float FWHM) {
     return w;
 }
 
-void writeSmoothedScans(RecordSink& out, const InputDeck& deck, const ScanSpectra& s) {
+void writeSmoothedScans(RecordSink& out, const InputDeck& deck, const ScanSpectra& s, std::vector<std::array<double, 6>>* records) {
     const bool gaussian = deck.filterShape == kGaussianSlit;
     const float FWHM = deck.FWHM;
     writeRecords(out, kHeaderLayout, {FWHM, deck.scanStep, gaussian ? "Gaussian" : "Triangular"});
@@ -190,6 +190,7 @@ void writeSmoothedScans(RecordSink& out, const InputDeck& deck, const ScanSpectr
             smoothed[4] = s.globalTilt[nearest];
         }
         writeRecords(out, kRecordLayout, {centre, smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]});
+        if (records != nullptr) records->push_back({centre, smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]});
 
         const float next = static_cast<float>(static_cast<double>(centre) + deck.scanStep);
         if (!(next > centre) || !(next <= deck.WV2)) break;  // a step too small to advance ends the scan

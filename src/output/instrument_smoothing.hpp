@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +58,8 @@ float scanGridWeight(float wavelength);
 // case's broadband and UV blocks: the header, the limit checks against the
 // run's wavelengthMin and wavelengthMax, then one record per centre from WV1
 // by scanStep up to WV2.
-void writeSmoothedScans(RecordSink& scanFile, const InputDeck& deck, const ScanSpectra& spectra);
+// `records`, when given, receives each record's centre and five values.
+void writeSmoothedScans(RecordSink& scanFile, const InputDeck& deck, const ScanSpectra& spectra,
+                        std::vector<std::array<double, 6>>* records = nullptr);
 
 }  // namespace telvan

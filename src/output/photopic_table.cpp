@@ -11,13 +11,13 @@
 
 namespace telvan {
 
-PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const std::filesystem::path& directory,
-                                const DataManifest* manifest) {
+PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const DataSource& data) {
     PhotopicTable table;
     const std::string name = illuminanceMode < 0 ? "VLambda.dat" : "VMLambda.dat";
     table.cieYear = illuminanceMode < 0 ? 24 : 88;
 
-    const TextFile file = loadDataFile(directory, name, manifest);
+    const std::shared_ptr<const TextFile> text = data.load(name);
+    const TextFile& file = *text;
     FreeFormatReader reader(file);
     const std::string where = "\"" + name + "\", line ";
     if (reader.skipHeader() == ReadStatus::EndOfFile) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "io/data_manifest.hpp"
+#include "io/data_source.hpp"
 
 namespace telvan {
 
@@ -23,8 +23,7 @@ struct PhotopicTable {
 // 421 records of a wavelength (not used) and the response value.  A
 // missing file, an unreadable value or an end before record 421 is an
 // InputOutputFailure naming the file and the line.
-PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const std::filesystem::path& directory,
-                                const DataManifest* manifest = nullptr);
+PhotopicTable loadPhotopicTable(std::int32_t illuminanceMode, const DataSource& data);
 
 // The record (1 to 421) that holds the response at λ (nm), or 0 outside
 // 380 to 780 nm.  The fraction of a wavelength is dropped above 400 nm.

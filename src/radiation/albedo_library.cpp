@@ -84,8 +84,8 @@ AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card) 
     return kMaterials[static_cast<std::size_t>(materialCode)];
 }
 
-void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std::filesystem::path& directory,
-                     AlbedoTable& table, RecordSink& report, const DataManifest* manifest) {
+void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const DataSource& data,
+                     AlbedoTable& table, RecordSink& report) {
     const AlbedoMaterial material = albedoMaterial(materialCode, card);
     table.materialCode = materialCode;
     table.materialName = material.name;
@@ -93,7 +93,8 @@ void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std
     table.rowCount = 0;
     if (materialCode == kWaterMaterial) return;
 
-    const TextFile file = loadDataFile(directory, std::string(material.fileName), manifest);
+    const std::shared_ptr<const TextFile> text = data.load(std::string(material.fileName));
+    const TextFile& file = *text;
     FreeFormatReader reader(file);
     std::int32_t rowsRead = 0;
     float previousWavelength = -std::numeric_limits<float>::infinity();

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "io/data_manifest.hpp"
+#include "io/data_source.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/albedo_table.hpp"
 
@@ -33,9 +33,9 @@ AlbedoMaterial albedoMaterial(std::int32_t materialCode, std::string_view card);
 // A file with more than 2002 rows gets the error lines in `report`, and
 // its first 2002 rows are kept.  A missing file, a row that is not two
 // numbers, or a file without any row is an InputOutputFailure; so is a
-// file that differs from `manifest` (when given).
-void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const std::filesystem::path& directory,
-                     AlbedoTable& table, RecordSink& report, const DataManifest* manifest = nullptr);
+// file that differs from the source's manifest.
+void loadAlbedoTable(std::int32_t materialCode, std::string_view card, const DataSource& data,
+                     AlbedoTable& table, RecordSink& report);
 
 // After card 11: warns in `report` when the rows of `table` do not span
 // the run's limits (µm, the card-11 values / 1000) within a tolerance.

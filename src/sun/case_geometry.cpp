@@ -48,6 +48,11 @@ GeometryRejection sunPositionOfCase(InputDeck& deck, const RefractingAir& air, S
                 r.month = deck.month;
                 return r;
             }
+            // No place on the Earth: the position routine would give a sun
+            // of some other sky.  Longitudes are east-positive from -180 to
+            // 180; 0 to 360 would shift the solar time by a day.
+            if (!(std::fabs(deck.latitude) <= 90)) return rejection(Reason::LatitudeOutOfRange, deck.latitude);
+            if (!(std::fabs(deck.longitude) <= 180)) return rejection(Reason::LongitudeOutOfRange, deck.longitude);
             // Universal time; one crossing of midnight moves the day (a day
             // already at the end of the whole numbers stays there).
             float hourUT = static_cast<float>(static_cast<double>(deck.hour) - deck.timeZone);
@@ -99,6 +104,8 @@ void writeGeometryError(RecordSink& report, const GeometryRejection& r) {
     static const RecordLayout kAirMassAbove(R"~(/, /, "** ERROR! Value of air mass = ", F6.2, " is > 38.2")~");
     static const RecordLayout kAirMassBelow(R"~(/, /, "** ERROR! Value of air mass = ", F6.2, " is not > 0")~");
     static const RecordLayout kMonth(R"~(/, /, "** ERROR! Value of month = ", I4, " is not from 1 to 12")~");
+    static const RecordLayout kLatitude(R"~(/, /, "** ERROR! Value of latitude = ", F9.2, " is not from -90 to 90 deg.")~");
+    static const RecordLayout kLongitude(R"~(/, /, "** ERROR! Value of longitude = ", F9.2, " is not from -180 to 180 deg.")~");
     switch (r.reason) {
         case Reason::None: break;
         case Reason::ZenithBelowHorizon: writeRecords(report, kZenithAbove, {r.value}); break;
@@ -107,6 +114,8 @@ void writeGeometryError(RecordSink& report, const GeometryRejection& r) {
         case Reason::AirMassAboveLimit: writeRecords(report, kAirMassAbove, {r.value}); break;
         case Reason::AirMassNotPositive: writeRecords(report, kAirMassBelow, {r.value}); break;
         case Reason::MonthOutOfRange: writeRecords(report, kMonth, {r.month}); break;
+        case Reason::LatitudeOutOfRange: writeRecords(report, kLatitude, {r.value}); break;
+        case Reason::LongitudeOutOfRange: writeRecords(report, kLongitude, {r.value}); break;
     }
 }
 

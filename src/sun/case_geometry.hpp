@@ -22,6 +22,8 @@ struct GeometryRejection {
         AirMassAboveLimit,   // above 38.2 (mode 2)
         AirMassNotPositive,  // at or below 0 (mode 2)
         MonthOutOfRange,     // not 1..12 (mode 3)
+        LatitudeOutOfRange,  // not -90..90 (mode 3)
+        LongitudeOutOfRange, // not -180..180 (mode 3)
     };
     Reason reason = Reason::None;
     double value = 0;

@@ -64,6 +64,7 @@ DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day) {
     day.latitude = deck.latitude;
     day.timeStep = deck.timeStep;
     if (deck.month < 1 || deck.month > 12) return DaySetUp::MonthUndefined;
+    if (!(std::fabs(deck.latitude) <= 90)) return DaySetUp::LatitudeOutOfRange;
 
     const auto m = static_cast<std::size_t>(deck.month - 1);
     day.declination = kMonthlyDeclination[m];
@@ -123,6 +124,13 @@ void writeMonthUndefined(RecordSink& report, std::int32_t month) {
     writeRecords(report, kMonthUndefinedLayout, {month});
 }
 
+void writeLatitudeOutOfRange(RecordSink& report, double latitude) {
+    static const RecordLayout kLayout(
+        R"-(/, 90("*"), /, /, "*** ERROR *** No place on the Earth has this latitude--Case skipped!", /, )-"
+        R"-("[This condition must be fulfilled: -90 <= latitude <= 90.", /, "The input data for this day are such that latitude =", F9.2, ".]")-");
+    writeRecords(report, kLayout, {latitude});
+}
+
 void writeSunTooLow(RecordSink& report, const DailyDay& day) {
     writeRecords(report, kSunTooLowLayout, {day.declinationDifference});
 }
@@ -180,21 +188,36 @@ void accumulateDailyStep(DailySums& s, const InputDeck& deck, float cosZenith, c
     }
 }
 
+DailyFigures dailyFigures(const DailyDay& day, const DailySums& s) {
+    DailyFigures f;
+    const double E = day.energyFactor;
+    f.extraterrestrial = day.extraterrestrialIrradiation;
+    f.directHorizontal = static_cast<float>(E * s.directHorizontal);
+    f.diffuse = static_cast<float>(E * s.diffuse);
+    f.globalHorizontal = static_cast<float>(E * s.globalHorizontal);
+    f.globalTilt = static_cast<float>(E * s.globalTilt);
+    f.directNormal = static_cast<float>(E * s.directNormal);
+    // A day without extraterrestrial irradiation has no clearness index.
+    f.clearness = day.extraterrestrialIrradiation > 0 ? static_cast<float>(E * s.globalHorizontal / day.extraterrestrialIrradiation) : 0.0f;
+    f.erythemalDose = static_cast<float>(1000.0 * E * s.ultraviolet);
+    const double Fv = day.illuminanceFactor;
+    f.illuminanceDirect = static_cast<float>(Fv * s.illuminanceDirect);
+    f.illuminanceDiffuse = static_cast<float>(Fv * s.illuminanceDiffuse);
+    f.illuminanceGlobal = static_cast<float>(Fv * s.illuminanceGlobal);
+    f.illuminanceTilt = static_cast<float>(Fv * s.illuminanceTilt);
+    f.illuminanceET = s.illuminanceET;
+    return f;
+}
+
 void writeDailyResults(RecordSink& report, const InputDeck& deck, const DailyDay& day, const DailySums& s) {
     if (day.stepsComputed == 0) writeDailyHeader(report, day);
-    const double E = day.energyFactor;
-    const float global = static_cast<float>(E * s.globalHorizontal);
-    // A day without extraterrestrial irradiation has no clearness index.
-    const float Kt = day.extraterrestrialIrradiation > 0 ? static_cast<float>(E * s.globalHorizontal / day.extraterrestrialIrradiation) : 0.0f;
+    const DailyFigures f = dailyFigures(day, s);
     writeRecords(report, kIrradiationsLayout,
-                 {day.extraterrestrialIrradiation, static_cast<float>(E * s.directHorizontal), static_cast<float>(E * s.diffuse), global,
-                  static_cast<float>(E * s.globalTilt), static_cast<float>(E * s.directNormal), Kt});
-    if (deck.uvMode == 1) writeRecords(report, kUvDoseLayout, {static_cast<float>(1000.0 * E * s.ultraviolet)});
+                 {f.extraterrestrial, f.directHorizontal, f.diffuse, f.globalHorizontal, f.globalTilt, f.directNormal, f.clearness});
+    if (deck.uvMode == 1) writeRecords(report, kUvDoseLayout, {f.erythemalDose});
     if (deck.illuminanceMode != 0) {
-        const double Fv = day.illuminanceFactor;
         writeRecords(report, kIlluminancesLayout,
-                     {static_cast<float>(Fv * s.illuminanceDirect), static_cast<float>(Fv * s.illuminanceDiffuse),
-                      static_cast<float>(Fv * s.illuminanceGlobal), static_cast<float>(Fv * s.illuminanceTilt), s.illuminanceET});
+                     {f.illuminanceDirect, f.illuminanceDiffuse, f.illuminanceGlobal, f.illuminanceTilt, f.illuminanceET});
     }
 }
 

@@ -57,7 +57,7 @@ struct DailySums {
     float illuminanceET = 0;  // of the last step (constant within the day)
 };
 
-enum class DaySetUp { Ready, MonthUndefined, SunTooLow };
+enum class DaySetUp { Ready, MonthUndefined, LatitudeOutOfRange, SunTooLow };
 
 // After each card-17a record of massMode 4.  Switches the run to daily
 // output (scanMode 0; printMode 2 to 0 and 3 to 1) and replaces
@@ -70,6 +70,7 @@ DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day);
 
 // Error blocks of the two skipped cases.
 void writeMonthUndefined(RecordSink& report, std::int32_t month);
+void writeLatitudeOutOfRange(RecordSink& report, double latitude);
 void writeSunTooLow(RecordSink& report, const DailyDay& day);
 
 // Next time step of the morning: sets Zenit, zenithRadians, cosZenith,
@@ -85,6 +86,17 @@ void writeDailyHeader(RecordSink& report, const DailyDay& day);
 // the pass's CIE erythemal weighted irradiance W1 (effective W/m2).
 void accumulateDailyStep(DailySums& sums, const InputDeck& deck, float cosZenith, const BroadbandTotals& totals,
                          float erythemalIrradiance);
+
+// The day's figures as the report prints them: irradiations (MJ m-2), the
+// clearness index, the erythemal dose (kJ m-2) and the daylight means of
+// the illuminances (klux).
+struct DailyFigures {
+    float extraterrestrial = 0, directHorizontal = 0, diffuse = 0, globalHorizontal = 0, globalTilt = 0,
+          directNormal = 0, clearness = 0;
+    float erythemalDose = 0;
+    float illuminanceDirect = 0, illuminanceDiffuse = 0, illuminanceGlobal = 0, illuminanceTilt = 0, illuminanceET = 0;
+};
+DailyFigures dailyFigures(const DailyDay& day, const DailySums& sums);
 
 // The daily blocks after the last step: irradiations and clearness index,
 // then the UV dose (uvMode 1) and the illuminances (illuminanceMode not 0).

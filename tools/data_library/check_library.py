@@ -34,11 +34,12 @@ TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
 sys.path.insert(0, str(TOOLS / "data_library"))
 from common import grid                      # noqa: E402
+from common.sources import SOURCES    # noqa: E402
 from common.records import Log               # noqa: E402
 import make_albedo                           # noqa: E402  (material table only)
 
 DATA = TOOLS.parent / "data"
-SOLAR = Path("/work/shared/sources/solar")
+SOLAR = SOURCES / "solar"
 NUMBER = re.compile(r"^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$")
 T_CHECK = np.arange(180.0, 320.1, 1.0)
 

@@ -27,9 +27,10 @@ import numpy as np
 
 TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
+from common.sources import SOURCES    # noqa: E402
 from common.records import Log, fmt_f, write_records   # noqa: E402
 
-SRC = Path("/work/shared/sources/albedo")
+SRC = SOURCES / "albedo"
 DATA = TOOLS.parent / "data"
 SPAN_UM = (0.28, 4.0)
 MAX_ROWS = 2002

@@ -26,9 +26,10 @@ TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
 from common import grid                      # noqa: E402
 from common.binning import Spectrum          # noqa: E402
+from common.sources import SOURCES    # noqa: E402
 from common.records import Log, check_header, fmt_e, write_records   # noqa: E402
 
-SRC = Path("/work/shared/sources")
+SRC = SOURCES
 DATA = TOOLS.parent / "data"
 UNIT = 1e-46
 MIN_COVER = 0.5

@@ -30,9 +30,10 @@ TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
 from common import grid                      # noqa: E402
 from common.binning import Spectrum          # noqa: E402
+from common.sources import SOURCES    # noqa: E402
 from common.records import Log, check_header, fmt_e, write_records   # noqa: E402
 
-SOURCE = Path("/work/shared/sources/xsec/O3_Serdyuchenko2014_193-293K_213-1100nm.txt")
+SOURCE = SOURCES / "xsec" / "O3_Serdyuchenko2014_193-293K_213-1100nm.txt"
 DATA = TOOLS.parent / "data"
 TEMPS = np.arange(193.0, 294.0, 10.0)
 WINDOW_MAX = 1091.0

@@ -15,9 +15,10 @@ import numpy as np
 TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
 from common.grid import format_wavelength_nm      # noqa: E402
+from common.sources import SOURCES as STAGED    # noqa: E402
 from common.records import Log, check_header, fmt_e, write_records   # noqa: E402
 
-SOURCES = Path("/work/shared/sources/photopic")
+SOURCES = STAGED / "photopic"
 DATA = TOOLS.parent / "data"
 
 # VM(397 nm) in the source reads 0.0018776.  The ratio of neighbouring values

@@ -22,9 +22,10 @@ TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
 from common import grid                      # noqa: E402
 from common.binning import Spectrum          # noqa: E402
+from common.sources import SOURCES as STAGED    # noqa: E402
 from common.records import Log, fmt_e, write_records   # noqa: E402
 
-SOURCES = Path("/work/shared/sources/solar")
+SOURCES = STAGED / "solar"
 DATA = TOOLS.parent / "data"
 TAIL_WINDOW_NM = 100.0
 

@@ -31,10 +31,11 @@ sys.path.insert(0, str(TOOLS))
 from common import grid                                  # noqa: E402
 from common.airvac import air_to_vacuum_nm               # noqa: E402
 from common.binning import Spectrum                      # noqa: E402
+from common.sources import SOURCES    # noqa: E402
 from common.records import Log, check_header, fmt_e, write_records   # noqa: E402
 from scipy import stats                                  # noqa: E402
 
-XSEC = Path("/work/shared/sources/xsec")
+XSEC = SOURCES / "xsec"
 DATA = TOOLS.parent / "data"
 MIN_COVER = 0.5
 T_RANGE = (200.0, 320.0)      # sigma(T) must stay >= 0 here

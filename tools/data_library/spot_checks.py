@@ -15,9 +15,10 @@ import numpy as np
 TOOLS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TOOLS))
 from common.airvac import air_to_vacuum_nm   # noqa: E402
+from common.sources import SOURCES    # noqa: E402
 from common.records import Log              # noqa: E402
 
-SRC = Path("/work/shared/sources")
+SRC = SOURCES
 DATA = TOOLS.parent / "data"
 
 

@@ -37,10 +37,9 @@ from scipy.optimize import least_squares
 import paths  # noqa: F401  (puts tools/common on the import path)
 import grid
 import h2o_model
-from paths import CACHE, DATA, LOGS
+from paths import CACHE, DATA, LOGS, WORKERS
 from records import Log, fmt_e, write_records
 
-WORKERS = 6
 W0 = h2o_model.REFERENCE_WATER
 LOSS = "soft_l1"     # robust: the target is the share of points within |dT| <= 0.02
 F_SCALE = 0.01

@@ -23,7 +23,7 @@ import continua
 import lowtran
 import run_lbl
 import sources_plan
-from paths import CACHE
+from paths import CACHE, WORKERS
 
 W_LIST = (0.1, 0.2, 0.35, 0.5, 0.75, 1.0, 1.41642, 2.0, 3.0, 4.0, 5.5, 7.0, 9.0, 12.0)
 M_LIST = (1.0, 1.2, 1.5, 1.66, 2.0, 2.5, 3.0, 4.0, 5.0, 6.5, 8.0, 10.0)
@@ -67,7 +67,7 @@ def _work(site):
 
 def main():
     t0 = time.time()
-    with mp.Pool(len(P_LIST)) as pool:
+    with mp.Pool(min(WORKERS, len(P_LIST))) as pool:
         res = pool.map(_work, P_LIST)
     res.sort(key=lambda r: P_LIST.index(r[0]))
     lam = res[0][1]

@@ -12,6 +12,8 @@ ATM = SOURCES / "atmospheres"
 CACHE = Path(os.environ.get("NIR_GASES_CACHE", HERE / "cache"))
 DATA = Path(os.environ.get("NIR_GASES_OUT", REPO / "data"))
 LOGS = Path(os.environ.get("NIR_GASES_LOGS", HERE / "logs"))
+# processes of the line-by-line runs, the path sums and the fit (the machines are shared)
+WORKERS = int(os.environ.get("NIR_GASES_WORKERS", "4"))
 
 sys.path.insert(0, str(REPO / "tools" / "common"))
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds the near-infrared gas files from ../shared/sources in a scratch
 # directory (fresh cache, fresh outputs) and compares them with data/.
-#   tools/nir_gases/regenerate.sh [--spot]     about 7 minutes on 6 cores (spot checks: +2 min)
+#   tools/nir_gases/regenerate.sh [--spot]     about 10 minutes on 4 cores (NIR_GASES_WORKERS; spot checks: +2 min)
 # Exit status 0 when every rebuilt file equals the committed one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,7 +1,7 @@
 """Driver of the line-by-line tool: monochromatic column optical depths.
 
 For one gas, writes the layer file, the binary line list and runs the C++
-engine (lbl.cpp) chunk by chunk (at most six processes at a time).  The
+engine (lbl.cpp) chunk by chunk (NIR_GASES_WORKERS processes at a time, 4 by default).  The
 result, cached under cache/, is the optical depth of the vertical column
 above each site level on the fine log-uniform grid nu_i = NU_REF exp(i D).
 
@@ -17,12 +17,11 @@ import numpy as np
 import atmosphere
 import linelists
 import paths  # noqa: F401  (puts tools/common on the import path)
-from paths import CACHE, CUT, D, HERE, K, NU_REF
+from paths import CACHE, CUT, D, HERE, K, NU_REF, WORKERS
 
 CHUNK = 250000           # fine points per chunk (a multiple of K)
 THRESHOLD = 1e-11        # cm-1: line-layer integrated optical depth below which a line is skipped
 CO2_PPMV = 370.0         # reference CO2 mixing ratio (the AFGL profile has 330 ppmv)
-WORKERS = 6
 
 # wavenumber span (cm-1) of each gas's file window, with the outer bin edges
 WINDOW_NM = {"H2O": (440.0, 4000.0), "O2": (627.0, 1581.0), "CO2": (1036.0, 4000.0),
@@ -93,7 +92,7 @@ def build_engine():
     exe = CACHE / "lbl"
     src = HERE / "lbl.cpp"
     if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
-        CACHE.mkdir(exist_ok=True)
+        CACHE.mkdir(parents=True, exist_ok=True)
         subprocess.run(["g++", "-O2", "-o", str(exe), str(src)], check=True)
     return exe
 

@@ -18,6 +18,12 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 import paths  # noqa: E402,F401
+SKIPPED = 77      # exit status of a run as a program when the staged sources are absent (CTest: skipped)
+if not paths.LINES.is_dir() or not paths.ATM.is_dir():
+    if __name__ == "__main__":
+        print(f"skipped: the staged sources are absent ({paths.SOURCES})")
+        sys.exit(SKIPPED)
+    raise unittest.SkipTest(f"staged sources absent ({paths.SOURCES})")
 import atmosphere  # noqa: E402
 import bandmeans  # noqa: E402
 import check_files  # noqa: E402
