@@ -25,3 +25,11 @@ ensure_packages() {
 }
 
 build_tools=(cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev)
+# The Python package: the extension's build (pybind11, the interpreter's
+# headers, numpy) and the layers and tests above it.
+python_packages=(/usr/bin/python3:python3 /usr/include/pybind11/pybind11.h:pybind11-dev
+    /usr/bin/python3-config:python3-dev /usr/lib/python3/dist-packages/numpy:python3-numpy
+    /usr/lib/python3/dist-packages/pandas:python3-pandas /usr/lib/python3/dist-packages/xarray:python3-xarray
+    /usr/lib/python3/dist-packages/dask:python3-dask /usr/lib/python3/dist-packages/distributed:python3-distributed
+    /usr/lib/python3/dist-packages/tqdm:python3-tqdm /usr/lib/python3/dist-packages/netCDF4:python3-netcdf4
+    /usr/lib/python3/dist-packages/matplotlib:python3-matplotlib)
