@@ -6,6 +6,7 @@
 #include "aerosol/aerosol_model.hpp"
 #include "aerosol/asymmetry_factor.hpp"
 #include "aerosol/single_scattering_albedo.hpp"
+#include "deck/input_deck.hpp"
 
 namespace telvan {
 namespace {
@@ -16,7 +17,7 @@ AerosolState model(std::string_view name, float humidity) {
     AtmosphereState atmosphere;
     atmosphere.relativeHumidity = humidity;
     AerosolState aerosol;
-    selectAerosolModel(deck, atmosphere, aerosol);
+    selectAerosolModel({deck.aerosolModel, deck.alpha1, deck.alpha2, deck.userSingleScatteringAlbedo, deck.userAsymmetry}, atmosphere, aerosol);
     aerosol.beta = 0.1f;
     return aerosol;
 }
