@@ -59,6 +59,14 @@ TEST(AerosolScattering, BdModels) {
     }
 }
 
+// The B&D_C1 coefficients are single-precision constants: at 2705 nm
+// f32(0.8569) + f32(4.36E-5) × 2705 = 0.974837959, where the double
+// literals gave one ulp more (0.974838018).
+TEST(AerosolScattering, BdC1CoefficientsAreSinglePrecision) {
+    const AerosolState c1 = model("B&D_C1", 50);
+    EXPECT_EQ(omega(c1, 2705), 0.974837959f);
+}
+
 TEST(AerosolScattering, NoAerosolMeansConservativeScatteringButKeepsTheAsymmetry) {
     for (const char* name : {"S&F_RURAL", "SRA_URBAN", "B&D_C1"}) {
         AerosolState a = model(name, 50);
