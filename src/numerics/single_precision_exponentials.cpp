@@ -46,21 +46,25 @@ template <bool kFma>
 
 // e^x for x in the domain (x = 0 elsewhere: the result is then 1); the
 // mask tells which.  With fused multiply-adds (kFma) or without, the error
-// is about 2^-52 either way.
+// is about 2^-52 either way; the short form (kShort) stops at r^11/11!,
+// whose remainder r^12/12! is below 2^-47, for the single-precision
+// results, whose doubt interval is 2^-40 wide.
 struct Exponential {
     double value;
     std::uint64_t inside;
 };
-template <bool kFma>
+template <bool kFma, bool kShort>
 [[gnu::always_inline]] inline Exponential polynomialExponential(double xi, double lowest) {
     const std::uint64_t inside = static_cast<std::uint64_t>(xi >= lowest) & static_cast<std::uint64_t>(xi <= 0.0);
     const double xc = std::bit_cast<double>(std::bit_cast<std::uint64_t>(xi) & (0 - inside));  // 0 outside
     const double t = xc * kInverseLn2 + kRoundingShift;
     const double k = t - kRoundingShift;
     const double r = (xc - k * kLn2High) - k * kLn2Low;
-    double p = kC13;
-    p = mulAdd<kFma>(p, r, kC12);
-    p = mulAdd<kFma>(p, r, kC11);
+    double p = kC11;
+    if constexpr (!kShort) {
+        p = mulAdd<kFma>(kC13, r, kC12);
+        p = mulAdd<kFma>(p, r, kC11);
+    }
     p = mulAdd<kFma>(p, r, kC10);
     p = mulAdd<kFma>(p, r, kC9);
     p = mulAdd<kFma>(p, r, kC8);
@@ -88,7 +92,7 @@ template <bool kFma>
                                               std::size_t n) {
     std::uint32_t any = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const Exponential e = polynomialExponential<kFma>(x[i], kLowestArgument);
+        const Exponential e = polynomialExponential<kFma, true>(x[i], kLowestArgument);
         const float low = static_cast<float>(a + b * (e.value * kBelow));
         const float high = static_cast<float>(a + b * (e.value * kAbove));
         const auto d = static_cast<std::uint32_t>((e.inside ^ 1) | static_cast<std::uint64_t>(low != high));
@@ -103,7 +107,7 @@ template <bool kFma>
 [[gnu::always_inline]] inline bool doubleLoop(const double* x, double* out, std::size_t n) {
     std::uint64_t outside = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const Exponential e = polynomialExponential<kFma>(x[i], kLowestDoubleArgument);
+        const Exponential e = polynomialExponential<kFma, false>(x[i], kLowestDoubleArgument);
         out[i] = e.value;
         outside |= e.inside ^ 1;
     }
