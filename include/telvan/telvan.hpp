@@ -81,9 +81,11 @@ public:
     // read or a malformed manifest is a DataError.
     static DataLibrary open(const std::filesystem::path& directory);
 
-    // The directory named by $TELVAN_DATA, else the data installed with the
-    // library, else the data folder of the source tree the library was built
-    // from; std::nullopt when none exists.
+    // The directory named by $TELVAN_DATA, else share/telvan/data of the
+    // installed tree that holds the library (wherever it was moved), else
+    // the data installed at the configured prefix, else the data folder of
+    // the source tree the library was built from; std::nullopt when none
+    // exists.
     static std::optional<std::filesystem::path> defaultDirectory();
 
     const std::filesystem::path& directory() const;

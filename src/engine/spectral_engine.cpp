@@ -400,9 +400,17 @@ void SpectralEngine::computeSunPathValues() {
     const float* forwardB = a.forwardB.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
     singlePrecisionExponentials(x, 1.0, -0.5, single, n);
+    // The ozone transmittances of the diffuse path where there is ozone (1
+    // elsewhere).
     double* TOd = a.TOd.data();
-    for (std::size_t i = 0; i < n; ++i) x[i] = diffuseOzoneExponent(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k);
-    exactExponentials(x, TOd, n);
+    std::size_t ozoneDiffuse = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (diffuseOzoneExponent(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, x[ozoneDiffuse])) {
+            at[ozoneDiffuse++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    exactExponentials(x, e, ozoneDiffuse);
+    for (std::size_t j = 0; j < ozoneDiffuse; ++j) TOd[at[j]] = e[j];
     for (std::size_t i = 0; i < n; ++i) {
         const DiffuseSunTerms t = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i],
                                                   a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);

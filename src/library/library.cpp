@@ -1,4 +1,6 @@
 // The public API over the run driver.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
@@ -90,9 +92,32 @@ DataLibrary DataLibrary::open(const std::filesystem::path& directory) {
     return DataLibrary(std::move(state));
 }
 
+namespace {
+
+// share/telvan/data beside the lib/ or bin/ folder of the file that holds
+// this code (the shared library, or a program linked with the static one):
+// an installed tree found wherever it was moved.
+std::optional<std::filesystem::path> dataBesideThisCode() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&dataBesideThisCode), &info) == 0 || info.dli_fname == nullptr) return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(info.dli_fname, ec);
+    if (ec) return std::nullopt;
+    // PREFIX/lib, PREFIX/bin or PREFIX/lib/<multiarch>.
+    const std::filesystem::path folder = file.parent_path();
+    for (const std::filesystem::path& prefix : {folder.parent_path(), folder.parent_path().parent_path()}) {
+        const std::filesystem::path data = prefix / "share" / "telvan" / "data";
+        if (std::filesystem::is_directory(data, ec)) return data;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> DataLibrary::defaultDirectory() {
     std::error_code ec;
     if (const char* env = std::getenv("TELVAN_DATA"); env != nullptr && *env != '\0') return std::filesystem::path(env);
+    if (auto beside = dataBesideThisCode()) return beside;
     for (const char* dir : {TELVAN_INSTALLED_DATA_DIR, TELVAN_SOURCE_DATA_DIR}) {
         if (*dir != '\0' && std::filesystem::is_directory(dir, ec)) return std::filesystem::path(dir);
     }

@@ -104,11 +104,16 @@ double aerosolForwardExponent(float A, float B, float cosZenith) {
     return (B * mu + A) * mu;
 }
 
-double diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k) {
+bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, double& exponent) {
     const double tauO = tauOzone;
-    if (tauO > 2.0) return -static_cast<double>(k.kE) - k.kF * (tauO - 2.0);
-    if (tauO > 0.0) return -k.kC * tauO - k.kD * tauOzonePower;
-    return 0.0;  // no ozone: TOd = 1
+    if (tauO > 2.0) {
+        exponent = -static_cast<double>(k.kE) - k.kF * (tauO - 2.0);
+    } else if (tauO > 0.0) {
+        exponent = -k.kC * tauO - k.kD * tauOzonePower;
+    } else {
+        return false;  // no ozone: TOd = 1
+    }
+    return true;
 }
 
 DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float cosZenith, double tRayleighPower,

@@ -81,8 +81,9 @@ double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float ta
 double aerosolForwardExponent(float A, float B, float cosZenith);
 
 // The sun-dependent terms of a wavelength's diffuse light, from the ozone
-// transmittance of the diffuse path TOd = e^diffuseOzoneExponent (of the
-// ozone depth of the diffuse path and its 0.95 power), the Rayleigh
+// transmittance of the diffuse path TOd (e^exponent where
+// diffuseOzoneExponent, from the ozone depth of the diffuse path and its
+// 0.95 power, sets one; 1 where it returns false), the Rayleigh
 // transmittance of the beam to the power kRayleighScatteredExponent, and
 // the two forward fractions before the thick-aerosol correction.
 struct DiffuseSunTerms {
@@ -92,7 +93,8 @@ struct DiffuseSunTerms {
     float Fa = 0;                  // aerosol forward fraction, corrected for thick aerosol
 };
 constexpr double kRayleighScatteredExponent = 0.9;
-double diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients);
+bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
+                          double& exponent);
 DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& coefficients, float cosZenith,
                                 double tRayleighPower, float tauAerosolScattering, float FR, float Fa);
 

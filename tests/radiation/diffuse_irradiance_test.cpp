@@ -69,6 +69,12 @@ Step baseStep() {
     return s;
 }
 
+// TOd of the diffuse path, 1 without ozone.
+double ozoneDiffuseTransmittance(const DiffuseInvariants& v, const DiffuseCoefficients& k) {
+    double exponent = 0;
+    return diffuseOzoneExponent(v.tauOzone, v.tauOzonePower, k, exponent) ? std::exp(exponent) : 1.0;
+}
+
 // The steps of a wavelength in the order a case takes them, in the scalar
 // lane: the invariants, the forward fractions from their exponents, the
 // sun-dependent terms, the sky light, the diffuse path and the ground.
@@ -81,7 +87,7 @@ void run(Step& s, float massOzone = 1.99f) {
                          : 0.5f;
     const float Fa = static_cast<float>(1.0 - 0.5 * std::exp(aerosolForwardExponent(v.A, v.B, s.sun.cosZenith)));
     const DiffuseSunTerms t =
-        diffuseSunTerms(std::exp(diffuseOzoneExponent(v.tauOzone, v.tauOzonePower, k)), k, s.sun.cosZenith,
+        diffuseSunTerms(ozoneDiffuseTransmittance(v, k), k, s.sun.cosZenith,
                         std::pow(static_cast<double>(p.tRayleigh), kRayleighScatteredExponent), p.tauAerosolScattering,
                         FR, Fa);
     const SkyCase sky{s.sun.Zenit >= kGrazingZenith, s.aerosol.beta > 0.0f, s.sun.massRayleigh};

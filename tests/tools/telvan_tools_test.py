@@ -281,6 +281,35 @@ class Plots(TempDirTest):
 
 
 @unittest.skipUnless(os.environ.get("TELVAN_BATCH_PROGRAM"), "TELVAN_BATCH_PROGRAM names no batch program")
+class ResultsTableGeometry(TempDirTest):
+    """The geometry of the cases from the results table of telvan run, beside the files."""
+
+    def test_table_beside_the_spreadsheet_gives_each_case_its_geometry(self):
+        deck = SOURCE / "tests" / "golden" / "decks" / "04-dates-tracking-triangular-all-variables.inp"
+        run = subprocess.run([os.environ["TELVAN_COMMAND"], "run", str(deck), "--out", str(self.dir / "o"), "--name", "d",
+                              "--quiet", "--data", str(SOURCE / "tests" / "fixtures" / "library")],
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for name in ("d.EXT", "d.SCN"):
+            result = run_tool("telvan-csv", self.dir / "o" / name)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            rows = list(csv.DictReader(io.StringIO(result.stdout)))
+            by_case = {}
+            for row in rows:
+                by_case.setdefault(row["case"], row)
+            # Three computed cases (the third record is at night); the fourth
+            # record's local date, as the deck gives it.
+            self.assertEqual(sorted(by_case), ["1", "2", "3"])
+            self.assertEqual((by_case["1"]["date"], by_case["1"]["hour_lst"]), ("2000-06-21", "12.0"))
+            self.assertEqual((by_case["3"]["date"], by_case["3"]["hour_lst"]), ("2000-06-21", "8.0"))
+            self.assertAlmostEqual(float(by_case["1"]["zenith_deg"]), 16.565, places=3)
+        # A stopped run's table is refused unless allowed.
+        table = (self.dir / "o" / "d.csv").read_text()
+        (self.dir / "o" / "d.csv").write_text(table + "# RUN STOPPED: signal SIGINT: the run was interrupted\r\n")
+        self.assertEqual(run_tool("telvan-csv", self.dir / "o" / "d.EXT").returncode, 1)
+        self.assertEqual(run_tool("telvan-csv", self.dir / "o" / "d.EXT", "--allow-incomplete").returncode, 0)
+
+
 class RealRun(TempDirTest):
     """The tools on the spreadsheet file of the reference deck, run on the shipped data library."""
 
