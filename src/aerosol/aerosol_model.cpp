@@ -136,18 +136,18 @@ std::int32_t aerosolModelIndexOf(std::string_view name) {
                        " SRA_URBAN, SRA_MARIT, B&D_C1, B&D_C (letter case counts)");
 }
 
-void selectAerosolModel(const InputDeck& deck, AtmosphereState& atmosphere, AerosolState& aerosol) {
-    const std::int32_t index = aerosolModelIndexOf(deck.aerosolModel.view());
-    aerosol.aerosolModel = deck.aerosolModel.view();
+void selectAerosolModel(const AerosolCard& card, AtmosphereState& atmosphere, AerosolState& aerosol) {
+    const std::int32_t index = aerosolModelIndexOf(card.aerosolModel.view());
+    aerosol.aerosolModel = card.aerosolModel.view();
     aerosol.aerosolModelIndex = index;
     aerosol.modelKnown = true;
 
     switch (index) {
         case kAerosolUser:
-            aerosol.alpha1 = deck.alpha1;
-            aerosol.alpha2 = deck.alpha2;
-            aerosol.userSingleScatteringAlbedo = deck.userSingleScatteringAlbedo;
-            aerosol.userAsymmetry = deck.userAsymmetry > kMaxAsymmetry ? kMaxAsymmetry : deck.userAsymmetry;
+            aerosol.alpha1 = card.alpha1;
+            aerosol.alpha2 = card.alpha2;
+            aerosol.userSingleScatteringAlbedo = card.userSingleScatteringAlbedo;
+            aerosol.userAsymmetry = card.userAsymmetry > kMaxAsymmetry ? kMaxAsymmetry : card.userAsymmetry;
             return;
         case kBdC1:
         case kBdC:

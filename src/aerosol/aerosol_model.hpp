@@ -14,7 +14,7 @@
 
 #include "aerosol/aerosol_state.hpp"
 #include "atmosphere/atmosphere_state.hpp"
-#include "deck/input_deck.hpp"
+#include "io/fixed_text.hpp"
 
 namespace telvan {
 
@@ -24,10 +24,19 @@ namespace telvan {
 // reads card 8a.
 std::int32_t aerosolModelIndexOf(std::string_view name);
 
+// Card 8 (and 8a).
+struct AerosolCard {
+    FixedText<64> aerosolModel;
+    float alpha1 = 0;
+    float alpha2 = 0;
+    float userSingleScatteringAlbedo = 0;
+    float userAsymmetry = 0;
+};
+
 // Sets the model fields of `aerosol` from card 8 (and, for "USER", the
-// four card-8a values already read into `deck`).  For the S&F models a
+// four card-8a values).  For the S&F models a
 // relative humidity above 100 % is replaced by 50 % in `atmosphere`, for
 // every later user of it.  Throws DeckRejected for an unknown name.
-void selectAerosolModel(const InputDeck& deck, AtmosphereState& atmosphere, AerosolState& aerosol);
+void selectAerosolModel(const AerosolCard& card, AtmosphereState& atmosphere, AerosolState& aerosol);
 
 }  // namespace telvan

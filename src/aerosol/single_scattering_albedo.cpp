@@ -22,9 +22,11 @@ float singleScatteringAlbedo(const AerosolState& aerosol, float wavelength, floa
                                   static_cast<double>(P[2]) * l2 + static_cast<double>(P[3]) * l3);
     }
     if (index == kBdC1) {
-        // λ in nm in both laws; the linear one from 2001 nm on.
-        if (wavelength >= 2001.0f) return static_cast<float>(0.8569 + 4.36E-5 * wavelength);
-        return static_cast<float>(0.9441 - 0.08817 * std::exp(1.0 - 0.0033815 * wavelength));
+        // λ in nm in both laws; the linear one from 2001 nm on.  The
+        // coefficients are single-precision constants, the sums wider.
+        if (wavelength >= 2001.0f) return static_cast<float>(static_cast<double>(0.8569f) + static_cast<double>(4.36E-5f) * wavelength);
+        return static_cast<float>(static_cast<double>(0.9441f) -
+                                  static_cast<double>(0.08817f) * std::exp(1.0 - static_cast<double>(0.0033815f) * wavelength));
     }
     if (index == kBdC) return 1.0f;
     return aerosol.userSingleScatteringAlbedo;

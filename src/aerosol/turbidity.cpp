@@ -19,15 +19,19 @@ constexpr float kRangePerVisibility = 1.306f;
 constexpr float kClearVisualRange = 999.0f;
 constexpr float kClearVisibility = 764.9f;
 constexpr float kClearTau550 = 0.0208f;
+// The coefficients of the set-up are single-precision constants; the
+// expressions that use them are evaluated in double and rounded when stored.
+constexpr double single(float coefficient) { return coefficient; }
+
 // Ångström exponent that carries tau550 to 500 nm in the range branch.
-constexpr double kRangeExponent = 0.95183;
+constexpr double kRangeExponent = single(0.95183f);
 
 double power(double base, double exponent) { return std::pow(base, exponent); }
 
 // Optical depth at 550 nm from the reciprocal range x (km⁻¹), rational fit
 // of the Koschmieder relation: numerator and denominator.
-double tau550Numerator(float x, float x2) { return 0.036525 + 8.375 * x + 35.801 * x2; }
-double tau550Denominator(float x, float x2) { return 1.0 + 8.2479 * x - 0.31302 * x2; }
+double tau550Numerator(float x, float x2) { return single(0.036525f) + single(8.375f) * x + single(35.801f) * x2; }
+double tau550Denominator(float x, float x2) { return 1.0 + single(8.2479f) * x - single(0.31302f) * x2; }
 
 }  // namespace
 
@@ -61,9 +65,10 @@ TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmo
         aerosol.tau550 = static_cast<float>(tau550Numerator(x, x2) / denominator);
         if (aerosol.visualRange > kClearVisualRange) aerosol.tau550 = 0.0f;
         if (ruralUssa) {
-            aerosol.alpha2 = static_cast<float>((1.514 + 158.08 * x - 2.5344 * x2) / (1.0 + 123.31 * x));
+            aerosol.alpha2 = static_cast<float>((single(1.514f) + single(158.08f) * x - single(2.5344f) * x2) /
+                                                (1.0 + single(123.31f) * x));
         }
-        aerosol.tau500 = static_cast<float>(power(1.1, kRangeExponent) * aerosol.tau550);
+        aerosol.tau500 = static_cast<float>(power(single(1.1f), kRangeExponent) * aerosol.tau550);
         aerosol.beta = static_cast<float>(power(0.5, aerosol.alpha2) * aerosol.tau500);
     } else {
         switch (mode) {
@@ -92,27 +97,29 @@ TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmo
             const float u = static_cast<float>(1.0 / aerosol.beta);
             const float u2 = u * u;
             const float u3 = u2 * u;
-            aerosol.alpha2 = static_cast<float>((-0.17363 + 7.5209 * u + 0.40301 * u2 + 0.0071635 * u3) /
-                                                (1.0 + 5.4671 * u + 0.32022 * u2 + 0.0037071 * u3));
+            aerosol.alpha2 = static_cast<float>(
+                (single(-0.17363f) + single(7.5209f) * u + single(0.40301f) * u2 + single(0.0071635f) * u3) /
+                (1.0 + single(5.4671f) * u + single(0.32022f) * u2 + single(0.0037071f) * u3));
             if (u < 7.041f) {
-                aerosol.alpha2 = static_cast<float>((1.2644 + 0.24736 * u + 0.0011088 * u2 + 4.5788E-5 * u3) /
-                                                    (1.0 + 0.18678 * u));
+                aerosol.alpha2 = static_cast<float>(
+                    (single(1.2644f) + single(0.24736f) * u + single(0.0011088f) * u2 + single(4.5788E-5f) * u3) /
+                    (1.0 + single(0.18678f) * u));
             }
-            a5 = static_cast<float>((0.95183 + 0.3162 * u + 0.011199 * u2 + 1.812E-5 * u3) /
-                                    (1.0 + 0.31656 * u + 0.011315 * u2));
+            a5 = static_cast<float>((single(0.95183f) + single(0.3162f) * u + single(0.011199f) * u2 + single(1.812E-5f) * u3) /
+                                    (1.0 + single(0.31656f) * u + single(0.011315f) * u2));
             if (mode == 0 || mode == 2) {
                 aerosol.beta = static_cast<float>(power(0.5, aerosol.alpha2) * aerosol.tau500);
             }
         }
 
-        aerosol.tau550 = static_cast<float>(aerosol.tau500 / power(1.1, a5));
+        aerosol.tau550 = static_cast<float>(aerosol.tau500 / power(single(1.1f), a5));
         if (aerosol.tau550 >= kClearTau550) {
             // Invert the Koschmieder fit for the reciprocal range x: the
             // root of a x² + b x + c = 0 on the physical branch.
             const float t = aerosol.tau550;
-            const float a = static_cast<float>(-0.31302 * t - 35.801);
-            const float b = static_cast<float>(8.2479 * t - 8.375);
-            const float c = static_cast<float>(t - 0.036525);
+            const float a = static_cast<float>(single(-0.31302f) * t - single(35.801f));
+            const float b = static_cast<float>(single(8.2479f) * t - single(8.375f));
+            const float c = static_cast<float>(t - single(0.036525f));
             const float D = static_cast<float>(static_cast<double>(b) * b - 4.0 * a * c);
             const float x = static_cast<float>(0.5 * (-b - std::sqrt(static_cast<double>(D))) / a);
             aerosol.visualRange = static_cast<float>(1.0 / (static_cast<double>(x) + kClearAirExtinction));

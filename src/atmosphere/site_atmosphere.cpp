@@ -37,17 +37,17 @@ float userStratosphericTemperature(float seaLevelTemperature, bool winter) {
     return static_cast<float>(winter ? 142.68 + 0.28498 * seaLevelTemperature : 332.41 - 0.34467 * seaLevelTemperature);
 }
 
-void setUpAtmosphere(const InputDeck& deck, AtmosphereState& atmosphere) {
-    if (deck.atmosphereMode == 1) {
-        const std::int32_t index = referenceAtmosphereIndex(deck.referenceAtmosphere.view());
+void setUpAtmosphere(const AtmosphereCard& card, AtmosphereState& atmosphere) {
+    if (card.atmosphereMode == 1) {
+        const std::int32_t index = referenceAtmosphereIndex(card.referenceAtmosphere.view());
         if (index == 0) {
-            throw DeckRejected("Card 3a: reference atmosphere \"" + shownValue(deck.referenceAtmosphere.str()) +
+            throw DeckRejected("Card 3a: reference atmosphere \"" + shownValue(card.referenceAtmosphere.str()) +
                                "\" is none of USSA, MLS, MLW, SAS, SAW, TRL, STS, STW, AS, AW "
                                "(letter case counts)");
         }
         const ReferenceAtmosphereValues v = lookupReferenceAtmosphere(index, atmosphere.altitude);
         atmosphere.atmosphereIndex = index;
-        atmosphere.referenceAtmosphere = deck.referenceAtmosphere.view();
+        atmosphere.referenceAtmosphere = card.referenceAtmosphere.view();
         atmosphere.groundTemperature = v.airTemperature;
         atmosphere.airTemperature = static_cast<float>(v.airTemperature - kIcePoint);
         atmosphere.temperatureRatio = static_cast<float>(v.airTemperature / kIcePoint);
@@ -57,26 +57,26 @@ void setUpAtmosphere(const InputDeck& deck, AtmosphereState& atmosphere) {
         atmosphere.stratosphericTemperature = v.stratosphericTemperature;
         // The table pressure replaces the latitude formula for the report;
         // pressureRatio keeps the card-2 value.
-        if (deck.pressureMode == 2) atmosphere.pressure = v.pressure;
+        if (card.pressureMode == 2) atmosphere.pressure = v.pressure;
         return;
     }
 
-    if (!(deck.airTemperature + kIcePoint > 0)) {
-        throw DeckRejected("Card 3a: air temperature " + valueText(deck.airTemperature) +
+    if (!(card.airTemperature + kIcePoint > 0)) {
+        throw DeckRejected("Card 3a: air temperature " + valueText(card.airTemperature) +
                            " deg. C is at or below absolute zero");
     }
     atmosphere.referenceAtmosphere = "USER";
     atmosphere.atmosphereIndex = kUserAtmosphereIndex;
     atmosphere.referenceWater = kUserReferenceWater;
-    atmosphere.airTemperature = deck.airTemperature;
-    atmosphere.relativeHumidity = deck.relativeHumidity;
-    atmosphere.dailyMeanTemperature = deck.dailyMeanTemperature;
-    atmosphere.season = deck.season.view();
-    atmosphere.groundTemperature = static_cast<float>(deck.airTemperature + kIcePoint);
+    atmosphere.airTemperature = card.airTemperature;
+    atmosphere.relativeHumidity = card.relativeHumidity;
+    atmosphere.dailyMeanTemperature = card.dailyMeanTemperature;
+    atmosphere.season = card.season.view();
+    atmosphere.groundTemperature = static_cast<float>(card.airTemperature + kIcePoint);
     atmosphere.temperatureRatio = static_cast<float>(atmosphere.groundTemperature / kIcePoint);
-    atmosphere.seaLevelTemperature = userSeaLevelTemperature(deck.dailyMeanTemperature, atmosphere.altitude);
+    atmosphere.seaLevelTemperature = userSeaLevelTemperature(card.dailyMeanTemperature, atmosphere.altitude);
     // The season word is compared exactly: "winter" counts as summer.
-    const bool winter = deck.season.view() == std::string_view("WINTER");
+    const bool winter = card.season.view() == std::string_view("WINTER");
     atmosphere.stratosphericTemperature = userStratosphericTemperature(atmosphere.seaLevelTemperature, winter);
 }
 

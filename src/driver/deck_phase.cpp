@@ -26,7 +26,9 @@ void Run::readDeck() {
     setUpSitePressure({d.pressureMode, d.pressure, d.altitude, d.latitude}, atmosphere_);
 
     cards.readCard3(d);
-    setUpAtmosphere(d, atmosphere_);
+    setUpAtmosphere({d.atmosphereMode, d.referenceAtmosphere, d.pressureMode, d.airTemperature, d.relativeHumidity,
+                     d.season, d.dailyMeanTemperature},
+                    atmosphere_);
 
     cards.readCard4(d);
     setUpPrecipitableWater({d.waterVapourMode, d.precipitableWater}, atmosphere_);
@@ -58,7 +60,8 @@ void Run::readDeck() {
 
     cards.readCard8(d);
     if (aerosolModelIndexOf(d.aerosolModel.view()) == kAerosolUser) cards.readCard8a(d);
-    selectAerosolModel(d, atmosphere_, aerosol_);
+    selectAerosolModel({d.aerosolModel, d.alpha1, d.alpha2, d.userSingleScatteringAlbedo, d.userAsymmetry}, atmosphere_,
+                       aerosol_);
 
     cards.readCard9(d);
     if (setTurbidity(d, atmosphere_, aerosol_) == TurbidityOutcome::RangeNotPositive) {
@@ -112,7 +115,7 @@ void Run::readDeck() {
     circumsolarState_ = d.circumsolarMode;
     cards.readCard14(d);
     if (d.scanMode == 1) {
-        checkScanCard(d);
+        checkScanCard(scanCard(d));
         createOutput(scan_, names_.scanFileName, ".SCN");
     }
     cards.readCard15(d);

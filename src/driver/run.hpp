@@ -38,6 +38,11 @@
 
 namespace telvan {
 
+// Cards 14 and 14a as the smoothing reads them, with the run's limits.
+inline ScanCard scanCard(const InputDeck& d) {
+    return {d.scanMode, d.filterShape, d.WV1, d.WV2, d.scanStep, d.FWHM, d.wavelengthMin, d.wavelengthMax};
+}
+
 class CaseBoard;
 
 class Run {
@@ -109,8 +114,7 @@ private:
     std::string failure_;
     CaseBoard* board_ = nullptr;
     int worker_ = 0;
-    bool keepCase_ = false;   // a helper computes a case it claimed
-    std::int32_t claimed_ = 0;  // the case a helper computes (0: none)
+    bool keepCase_ = false;   // a helper computes a case of its own
     int exitStatus_ = kExitNormal;
     bool deckEnded_ = false;  // a fatal deck error ended the run early
     int stoppedBy_ = 0;       // the signal that stopped the run at a safe point

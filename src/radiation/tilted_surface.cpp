@@ -49,20 +49,20 @@ TiltGeometry computeTiltGeometry(const TiltCard& card, const SunGeometry& sun) {
     // Anisotropic diffuse ratio: a circumsolar-like term F growing with the
     // incidence cosine and a tilt term G (horizon band), with weights fitted
     // as polynomials of the solar elevation over 100 degrees.
+    // Only the ratio is single precision; its terms are kept in double.
     const double x = static_cast<double>(sun.elevation) / 100.0;
-    const float a = static_cast<float>(-0.897 - 3.364 * x + 3.96 * x * x - 1.909 * x * x * x);
-    const float b = static_cast<float>(4.448 - 12.962 * x + 34.601 * x * x - 48.784 * x * x * x + 27.511 * x * x * x * x);
-    const float c = static_cast<float>(-2.77 + 9.164 * x - 18.876 * x * x + 23.776 * x * x * x - 13.014 * x * x * x * x);
-    const float d = static_cast<float>(0.312 - 0.217 * x - 0.805 * x * x + 0.318 * x * x * x);
-    const float e = static_cast<float>(0.408 - 0.323 * x + 0.384 * x * x - 0.17 * x * x * x);
+    const double a = (-0.897 - 3.364 * x + 3.96 * x * x - 1.909 * x * x * x);
+    const double b = (4.448 - 12.962 * x + 34.601 * x * x - 48.784 * x * x * x + 27.511 * x * x * x * x);
+    const double c = (-2.77 + 9.164 * x - 18.876 * x * x + 23.776 * x * x * x - 13.014 * x * x * x * x);
+    const double d = (0.312 - 0.217 * x - 0.805 * x * x + 0.318 * x * x * x);
+    const double e = (0.408 - 0.323 * x + 0.384 * x * x - 0.17 * x * x * x);
 
     const double ci = g.cosIncidence;
-    const float F = static_cast<float>(std::exp(a + b * ci + c * ci * ci + d * ci * ci * ci));
+    const double F = std::exp(a + b * ci + c * ci * ci + d * ci * ci * ci);
     const double sinSquaredTilt = sinTilt * sinTilt;
     const double beta = g.tiltRadians;
-    const float G = static_cast<float>((1.0 - 0.2249 * sinSquaredTilt + 0.1231 * std::sin(2.0 * beta) - 0.0342 * std::sin(4.0 * beta)) /
-                                       0.7751);
-    g.anisotropicRatio = static_cast<float>(F + static_cast<double>(e) * G);
+    const double G = (1.0 - 0.2249 * sinSquaredTilt + 0.1231 * std::sin(2.0 * beta) - 0.0342 * std::sin(4.0 * beta)) / 0.7751;
+    g.anisotropicRatio = static_cast<float>(F + e * G);
     return g;
 }
 

@@ -6,6 +6,7 @@
 
 #include "aerosol/asymmetry_factor.hpp"
 #include "aerosol/single_scattering_albedo.hpp"
+#include "deck/input_deck.hpp"
 #include "io/io_failure.hpp"
 
 namespace telvan {
@@ -21,7 +22,7 @@ Selected select(std::string_view name, float relativeHumidity) {
     deck.aerosolModel = name;
     Selected s;
     s.atmosphere.relativeHumidity = relativeHumidity;
-    selectAerosolModel(deck, s.atmosphere, s.aerosol);
+    selectAerosolModel({deck.aerosolModel, deck.alpha1, deck.alpha2, deck.userSingleScatteringAlbedo, deck.userAsymmetry}, s.atmosphere, s.aerosol);
     return s;
 }
 
@@ -116,7 +117,7 @@ TEST(AerosolModel, UserModelTakesCard8aAndLimitsItsAsymmetry) {
     AtmosphereState atmosphere;
     atmosphere.relativeHumidity = 130;
     AerosolState aerosol;
-    selectAerosolModel(deck, atmosphere, aerosol);
+    selectAerosolModel({deck.aerosolModel, deck.alpha1, deck.alpha2, deck.userSingleScatteringAlbedo, deck.userAsymmetry}, atmosphere, aerosol);
     aerosol.beta = 0.1f;
     EXPECT_EQ(aerosol.aerosolModelIndex, 0);
     EXPECT_EQ(aerosol.alpha1, 1.1f);

@@ -6,6 +6,7 @@
 #include "aerosol/aerosol_model.hpp"
 #include "aerosol/asymmetry_factor.hpp"
 #include "aerosol/single_scattering_albedo.hpp"
+#include "deck/input_deck.hpp"
 
 namespace telvan {
 namespace {
@@ -16,7 +17,7 @@ AerosolState model(std::string_view name, float humidity) {
     AtmosphereState atmosphere;
     atmosphere.relativeHumidity = humidity;
     AerosolState aerosol;
-    selectAerosolModel(deck, atmosphere, aerosol);
+    selectAerosolModel({deck.aerosolModel, deck.alpha1, deck.alpha2, deck.userSingleScatteringAlbedo, deck.userAsymmetry}, atmosphere, aerosol);
     aerosol.beta = 0.1f;
     return aerosol;
 }
@@ -56,6 +57,14 @@ TEST(AerosolScattering, BdModels) {
         EXPECT_EQ(asymmetryFactor(c, nm / 1000), 0.8042f);
         EXPECT_EQ(asymmetryFactor(c1, nm / 1000), 0.8042f);
     }
+}
+
+// The B&D_C1 coefficients are single-precision constants: at 2705 nm
+// f32(0.8569) + f32(4.36E-5) × 2705 = 0.974837959, where the double
+// literals gave one ulp more (0.974838018).
+TEST(AerosolScattering, BdC1CoefficientsAreSinglePrecision) {
+    const AerosolState c1 = model("B&D_C1", 50);
+    EXPECT_EQ(omega(c1, 2705), 0.974837959f);
 }
 
 TEST(AerosolScattering, NoAerosolMeansConservativeScatteringButKeepsTheAsymmetry) {

@@ -136,6 +136,17 @@ TEST(Turbidity, RuralModelInTheUsStandardAtmosphereChangesAlpha2) {
     }
 }
 
+// The coefficients are single-precision constants: with a visual range of
+// 198.4 km the double literals gave τ550 one ulp above (0.0533979721).
+// Worked in Python: x = f32(1/198.4 - f32(0.002933842)), the fit with the
+// f32 coefficients evaluated in double; τ500 = f32(1.1)^f32(0.95183) × τ550.
+TEST(Turbidity, SinglePrecisionCoefficientsOfTheRangeBranch) {
+    AerosolState a = aerosolWithExponents(0.9, 1.2, kSfRural);
+    ASSERT_EQ(setTurbidity(card9(3, 198.4f), atmosphere("AS"), a), TurbidityOutcome::Accepted);
+    EXPECT_EQ(a.tau550, 0.05339796841f);
+    EXPECT_EQ(a.tau500, 0.05846871436f);
+}
+
 TEST(Turbidity, ZeroOrNegativeRangeIsFatal) {
     for (const auto& [mode, value] : {std::pair{3, 0.0f}, {4, 0.0f}, {3, -5.0f}, {4, -1.0f}}) {
         AerosolState a = aerosolWithExponents(0.94f, 1.335f);

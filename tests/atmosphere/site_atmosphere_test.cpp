@@ -17,6 +17,10 @@ namespace {
 SitePressureCard sitePressureCard(const InputDeck& d) { return {d.pressureMode, d.pressure, d.altitude, d.latitude}; }
 WaterVapourCard waterVapourCard(const InputDeck& d) { return {d.waterVapourMode, d.precipitableWater}; }
 OzoneCard ozoneCard(const InputDeck& d) { return {d.ozoneMode, d.ozoneAltitudeCorrection, d.ozoneColumn}; }
+AtmosphereCard atmosphereCard(const InputDeck& d) {
+    return {d.atmosphereMode, d.referenceAtmosphere, d.pressureMode, d.airTemperature, d.relativeHumidity, d.season,
+            d.dailyMeanTemperature};
+}
 
 // Expected values were worked out by hand from the formulas (a few lines of
 // a script), rounded to single precision where the model holds them so.
@@ -116,7 +120,7 @@ TEST(SiteAtmosphere, ReferenceAtmosphereAtTheSiteAltitude) {
     a.altitude = 0.5f;
     a.pressure = 950;
     a.pressureRatio = 950 / 1013.25f;
-    setUpAtmosphere(referenceDeck("MLS"), a);
+    setUpAtmosphere(atmosphereCard(referenceDeck("MLS")), a);
     EXPECT_EQ(a.atmosphereIndex, 2);
     EXPECT_EQ(a.referenceAtmosphere.view(), "MLS ");
     EXPECT_FLOAT_EQ(a.groundTemperature, 291.85626f);
@@ -130,7 +134,7 @@ TEST(SiteAtmosphere, ReferenceAtmosphereAtTheSiteAltitude) {
 
     // pressureMode 2: the table pressure replaces the latitude formula, the ratio stays.
     AtmosphereState b = a;
-    setUpAtmosphere(referenceDeck("MLS", 2), b);
+    setUpAtmosphere(atmosphereCard(referenceDeck("MLS", 2)), b);
     EXPECT_FLOAT_EQ(b.pressure, 956.015625f);
     EXPECT_EQ(b.pressureRatio, a.pressureRatio);
 }
@@ -138,7 +142,7 @@ TEST(SiteAtmosphere, ReferenceAtmosphereAtTheSiteAltitude) {
 TEST(SiteAtmosphere, UnknownReferenceCodeIsRejected) {
     AtmosphereState a;
     try {
-        setUpAtmosphere(referenceDeck("mls"), a);
+        setUpAtmosphere(atmosphereCard(referenceDeck("mls")), a);
         FAIL() << "accepted";
     } catch (const DeckRejected& e) {
         const std::string m = e.what();
@@ -173,7 +177,7 @@ TEST(SiteAtmosphere, UserAtmosphereReducesTheDailyMeanToSeaLevel) {
         deck.dailyMeanTemperature = 15;
         AtmosphereState a;
         a.altitude = c.altitude;
-        setUpAtmosphere(deck, a);
+        setUpAtmosphere(atmosphereCard(deck), a);
         EXPECT_EQ(a.atmosphereIndex, 11);
         EXPECT_EQ(a.referenceAtmosphere.view(), "USER");
         EXPECT_FLOAT_EQ(a.groundTemperature, 293.15f);
@@ -208,7 +212,7 @@ AtmosphereState userAtmosphere(float altitude, float airTemperature, float humid
     deck.relativeHumidity = humidity;
     AtmosphereState a;
     a.altitude = altitude;
-    setUpAtmosphere(deck, a);
+    setUpAtmosphere(atmosphereCard(deck), a);
     return a;
 }
 
@@ -231,7 +235,7 @@ TEST(PrecipitableWater, AllModes) {
         deck.waterVapourMode = mode;
         AtmosphereState r;
         r.altitude = 0.5f;
-        setUpAtmosphere(referenceDeck("MLS"), r);
+        setUpAtmosphere(atmosphereCard(referenceDeck("MLS")), r);
         setUpPrecipitableWater(waterVapourCard(deck), r);
         EXPECT_FLOAT_EQ(r.precipitableWater, 2.2927699f) << mode;
         EXPECT_FLOAT_EQ(r.ozoneTemperature, 230.9f);

@@ -119,6 +119,17 @@ TEST(TiltedSurface, TrackingSurfaceFacesTheSunAndPrintsItsAngles) {
     EXPECT_FLOAT_EQ(deck.tilt, -999.0f);
 }
 
+// Only the ratio Ra is single precision: with the sun at the zenith and a
+// tracking plane (x = 0.9, cos θ = 1, β = 0) the terms in double give
+// Ra = f32(exp(a + b + c + d) + e / 0.7751) = 1.26689863 (worked in Python);
+// a to e, F and G rounded to single gave 1.26689875.
+TEST(TiltedSurface, AnisotropicRatioTermsStayInDouble) {
+    SunGeometry sun = sunAt(0, 329.21);
+    sun.elevation = 90;
+    const TiltGeometry g = computeTiltGeometry({-999, -999}, sun);
+    EXPECT_EQ(g.anisotropicRatio, 1.26689863f);
+}
+
 TEST(TiltedSurface, SurfaceFacingAwayGetsNoBeam) {
     // A vertical plane facing North with the sun in the South at zenith 40:
     // cos θ = sin 40 × cos 180 = -0.642788, θ = 130.
