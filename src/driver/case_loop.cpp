@@ -139,7 +139,7 @@ void Run::afterPass() {
     if (deck_.uvMode == 1) writeUvReport(report_, uv_, computeUvIndexes(uv_));
     if (deck_.scanMode == 1) {
         scanRecords_.clear();
-        writeSmoothedScans(scan_, deck_, scanSpectra_, options_.capture != nullptr ? &scanRecords_ : nullptr);
+        writeSmoothedScans(scan_, scanCard(deck_), scanSpectra_, options_.capture != nullptr ? &scanRecords_ : nullptr);
     }
     captureCase();
 }

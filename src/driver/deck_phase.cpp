@@ -115,7 +115,7 @@ void Run::readDeck() {
     circumsolarState_ = d.circumsolarMode;
     cards.readCard14(d);
     if (d.scanMode == 1) {
-        checkScanCard(d);
+        checkScanCard(scanCard(d));
         createOutput(scan_, names_.scanFileName, ".SCN");
     }
     cards.readCard15(d);

@@ -38,6 +38,11 @@
 
 namespace telvan {
 
+// Cards 14 and 14a as the smoothing reads them, with the run's limits.
+inline ScanCard scanCard(const InputDeck& d) {
+    return {d.scanMode, d.filterShape, d.WV1, d.WV2, d.scanStep, d.FWHM, d.wavelengthMin, d.wavelengthMax};
+}
+
 class CaseBoard;
 
 class Run {

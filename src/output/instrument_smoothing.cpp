@@ -72,13 +72,13 @@ void keepForScans(ScanSpectra& s, float wavelength, float extraterrestrial, doub
     s.directCircumsolar[i] = directCircumsolar;
 }
 
-void checkScanCard(const InputDeck& deck) {
-    if (deck.scanMode != 1) return;
-    if (!(deck.FWHM > 0)) {
-        throw DeckRejected("CARD 14a: the instrument bandwidth FWHM = " + nanometres(deck.FWHM) + " nm must be above 0.");
+void checkScanCard(const ScanCard& card) {
+    if (card.scanMode != 1) return;
+    if (!(card.FWHM > 0)) {
+        throw DeckRejected("CARD 14a: the instrument bandwidth FWHM = " + nanometres(card.FWHM) + " nm must be above 0.");
     }
-    if (!(deck.scanStep > 0) && deck.WV1 <= deck.WV2) {
-        throw DeckRejected("CARD 14a: the wavelength step of the scans = " + nanometres(deck.scanStep) +
+    if (!(card.scanStep > 0) && card.WV1 <= card.WV2) {
+        throw DeckRejected("CARD 14a: the wavelength step of the scans = " + nanometres(card.scanStep) +
                            " nm must be above 0 when WV1 is not above WV2.");
     }
 }
@@ -116,27 +116,27 @@ SmoothingWindow smoothingWindow(std::int32_t shape, float centre, float FWHM) {
     return w;
 }
 
-void writeSmoothedScans(RecordSink& out, const InputDeck& deck, const ScanSpectra& s, std::vector<std::array<double, 6>>* records) {
-    const bool gaussian = deck.filterShape == kGaussianSlit;
-    const float FWHM = deck.FWHM;
-    writeRecords(out, kHeaderLayout, {FWHM, deck.scanStep, gaussian ? "Gaussian" : "Triangular"});
+void writeSmoothedScans(RecordSink& out, const ScanCard& card, const ScanSpectra& s, std::vector<std::array<double, 6>>* records) {
+    const bool gaussian = card.filterShape == kGaussianSlit;
+    const float FWHM = card.FWHM;
+    writeRecords(out, kHeaderLayout, {FWHM, card.scanStep, gaussian ? "Gaussian" : "Triangular"});
     writeRecords(out, kColumnsLayout, {});
 
     // The slit must fit within the computed range: half a FWHM at least,
     // a full FWHM for full accuracy.
-    const float lowerWarning = static_cast<float>(static_cast<double>(deck.wavelengthMin) + FWHM);
-    const float lowerError = static_cast<float>(deck.wavelengthMin + 0.5 * FWHM);
-    const float upperWarning = static_cast<float>(static_cast<double>(deck.wavelengthMax) - FWHM);
-    const float upperError = static_cast<float>(deck.wavelengthMax - 0.5 * FWHM);
-    if (deck.WV1 <= lowerWarning) {
-        if (deck.WV1 <= lowerError) {
+    const float lowerWarning = static_cast<float>(static_cast<double>(card.wavelengthMin) + FWHM);
+    const float lowerError = static_cast<float>(card.wavelengthMin + 0.5 * FWHM);
+    const float upperWarning = static_cast<float>(static_cast<double>(card.wavelengthMax) - FWHM);
+    const float upperError = static_cast<float>(card.wavelengthMax - 0.5 * FWHM);
+    if (card.WV1 <= lowerWarning) {
+        if (card.WV1 <= lowerError) {
             writeRecords(out, kLowerErrorLayout, {});
             return;
         }
         writeRecords(out, gaussian ? kLowerWarningGaussian : kLowerWarningTriangular, {});
     }
-    if (deck.WV2 >= upperWarning) {
-        if (deck.WV2 >= upperError) {
+    if (card.WV2 >= upperWarning) {
+        if (card.WV2 >= upperError) {
             writeRecords(out, kUpperErrorLayout, {});
             return;
         }
@@ -148,9 +148,9 @@ void writeSmoothedScans(RecordSink& out, const InputDeck& deck, const ScanSpectr
     const float* first = s.wavelength.data();
     const float* last = first + N;
 
-    float centre = deck.WV1;
+    float centre = card.WV1;
     for (;;) {
-        const SmoothingWindow window = smoothingWindow(deck.filterShape, centre, FWHM);
+        const SmoothingWindow window = smoothingWindow(card.filterShape, centre, FWHM);
         // Start at the grid point equal to L; when L is not a point of the
         // pass (below its first point, or off the coarser grid) at the first
         // point above L.  The window then runs n points, cut at the last
@@ -192,8 +192,8 @@ void writeSmoothedScans(RecordSink& out, const InputDeck& deck, const ScanSpectr
         writeRecords(out, kRecordLayout, {centre, smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]});
         if (records != nullptr) records->push_back({centre, smoothed[0], smoothed[1], smoothed[2], smoothed[3], smoothed[4]});
 
-        const float next = static_cast<float>(static_cast<double>(centre) + deck.scanStep);
-        if (!(next > centre) || !(next <= deck.WV2)) break;  // a step too small to advance ends the scan
+        const float next = static_cast<float>(static_cast<double>(centre) + card.scanStep);
+        if (!(next > centre) || !(next <= card.WV2)) break;  // a step too small to advance ends the scan
         centre = next;
     }
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
 #include "model/spectral_point.hpp"
@@ -37,10 +36,22 @@ void keepForScans(ScanSpectra& spectra, const SpectralPoint& point);
 void keepForScans(ScanSpectra& spectra, float wavelength, float extraterrestrial, double directNormal,
                   double globalHorizontal, double globalTilt, double directCircumsolar);
 
+// Card 14 (and 14a), with the run's wavelength limits of card 9.
+struct ScanCard {
+    std::int32_t scanMode = 0;
+    std::int32_t filterShape = 0;  // 0 triangular, 1 Gaussian
+    float WV1 = 0;                 // nm
+    float WV2 = 0;                 // nm
+    float scanStep = 0;            // nm
+    float FWHM = 0;                // nm
+    float wavelengthMin = 0;       // nm
+    float wavelengthMax = 0;       // nm
+};
+
 // After card 14a with scanMode 1: a slit of zero or negative width, or a
 // step that is not positive while WV1 <= WV2 (the scan would never end),
 // throws DeckRejected.
-void checkScanCard(const InputDeck& deck);
+void checkScanCard(const ScanCard& card);
 
 // Window of the slit around a centre: grid start L, end U and the number of
 // grid points n counted with the grid step at the start.
@@ -59,7 +70,7 @@ float scanGridWeight(float wavelength);
 // run's wavelengthMin and wavelengthMax, then one record per centre from WV1
 // by scanStep up to WV2.
 // `records`, when given, receives each record's centre and five values.
-void writeSmoothedScans(RecordSink& scanFile, const InputDeck& deck, const ScanSpectra& spectra,
+void writeSmoothedScans(RecordSink& scanFile, const ScanCard& card, const ScanSpectra& spectra,
                         std::vector<std::array<double, 6>>* records = nullptr);
 
 }  // namespace telvan

@@ -46,17 +46,8 @@ ScanSpectra parabolaPass(int from, int to) {
     return s;
 }
 
-InputDeck scanDeck(std::int32_t shape, float wv1, float wv2, float step, float fwhm, float wmin = 480, float wmax = 520) {
-    InputDeck deck;
-    deck.scanMode = 1;
-    deck.filterShape = shape;
-    deck.WV1 = wv1;
-    deck.WV2 = wv2;
-    deck.scanStep = step;
-    deck.FWHM = fwhm;
-    deck.wavelengthMin = wmin;
-    deck.wavelengthMax = wmax;
-    return deck;
+ScanCard scanDeck(std::int32_t shape, float wv1, float wv2, float step, float fwhm, float wmin = 480, float wmax = 520) {
+    return {1, shape, wv1, wv2, step, fwhm, wmin, wmax};
 }
 
 // The smoothed extraterrestrial value of every record of a scan file: the
@@ -231,7 +222,7 @@ TEST(InstrumentSmoothing, CardAndPassLimitsAreEnforced) {
     EXPECT_THROW(checkScanCard(scanDeck(kGaussianSlit, 500, 600, 0, 1)), DeckRejected);
     EXPECT_THROW(checkScanCard(scanDeck(kGaussianSlit, 500, 600, -1, 1)), DeckRejected);
     EXPECT_NO_THROW(checkScanCard(scanDeck(kGaussianSlit, 600, 500, 0, 1)));  // one record, whatever the step
-    InputDeck noScans = scanDeck(kGaussianSlit, 500, 600, 0, 0);
+    ScanCard noScans = scanDeck(kGaussianSlit, 500, 600, 0, 0);
     noScans.scanMode = 2;
     EXPECT_NO_THROW(checkScanCard(noScans));
 
