@@ -1,16 +1,17 @@
 // The cases of one deck shared between runs on several threads.
 //
-// Every run of the deck (the main run, worker 0, and its helpers) reads the
-// whole deck and walks every case: the cards, the records and the checks of
-// the geometry, which fix all the state a case hands to the next.  Only the
-// spectral passes are shared: at a case that will be computed, a run claims
-// it; the first run to claim a case computes it.  A helper computes into
-// memory and hands the outputs of the case (from the claim to the end of the
+// Every run of the deck (the main run, worker 0, and its helpers 1 to N-1)
+// reads the whole deck and walks every case: the cards, the records and the
+// checks of the geometry, which fix all the state a case hands to the next.
+// Only the spectral passes are shared: the records go to the workers in
+// turn by blocks of kBlock (fewer hand-overs than one by one).  A helper computes into memory and hands the outputs of the case
+// (from the point where the walk decides to compute it to the end of the
 // case) to the board; the main run, walking the cases in deck order, writes
-// the outputs of the cases it computed itself and, for the others, the
-// outputs their helper handed, so the files are those of one run.  The
-// first computed case of the run (which sets up what the later ones share)
-// is computed by every run and kept by the main run only.
+// the outputs of its own cases and, for the others, those their helper
+// handed, so the files are those of one run.  The first computed case of
+// the run (which sets up what the later ones share) is computed by every
+// run and kept by the main run only.  A helper that stops (a failure) hands
+// nothing more; the main run computes its cases itself.
 #pragma once
 
 #include <atomic>
@@ -37,20 +38,16 @@ struct CaseOutputs {
 
 class CaseBoard {
 public:
-    // `records`: an upper bound of the number of card-17a records; `window`:
-    // how many cases a helper may be ahead of the main run.
-    CaseBoard(std::size_t records, std::int32_t window) : claims_(records + 2), window_(window) {
-        for (auto& c : claims_) c.store(false, std::memory_order_relaxed);
-    }
+    // `workers`: the main run and its helpers; `window`: how many records a
+    // helper may be ahead of the main run.
+    CaseBoard(int workers, std::int32_t window) : workers_(workers), window_(window), retired_(static_cast<std::size_t>(workers), false) {}
 
-    // True for the first run that asks for case `index` (1-based).
-    bool claim(std::int32_t index) {
-        const auto i = static_cast<std::size_t>(index);
-        if (i >= claims_.size()) return false;
-        return !claims_[i].exchange(true, std::memory_order_acq_rel);
-    }
+    int workers() const { return workers_; }
+    // The worker that computes record `index` (1-based).
+    int owner(std::int32_t index) const { return static_cast<int>((index / kBlock) % workers_); }
+    static constexpr std::int32_t kBlock = 8;
 
-    // A helper: waits until the case is near enough the main run's; false
+    // A helper: waits until the record is near enough the main run's; false
     // when the board is stopped.
     bool waitForWindow(std::int32_t index) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -65,22 +62,34 @@ public:
         }
         handedCase_.notify_all();
     }
-    void abandon(std::int32_t index) {
-        CaseOutputs outputs;
-        outputs.abandoned = true;
-        hand(index, std::move(outputs));
+
+    // A helper that ends (at the end of the deck, or on a failure) hands nothing more.
+    void retire(int worker) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            retired_[static_cast<std::size_t>(worker)] = true;
+        }
+        handedCase_.notify_all();
     }
 
-    // The main run: the outputs of a case a helper claimed.
+    // The main run: the outputs of a record another worker computes; marked
+    // abandoned when that worker ended without handing them.
     CaseOutputs take(std::int32_t index) {
+        const auto worker = static_cast<std::size_t>(owner(index));
         std::unique_lock<std::mutex> lock(mutex_);
-        handedCase_.wait(lock, [&] { return handed_.count(index) != 0; });
-        CaseOutputs outputs = std::move(handed_[index]);
-        handed_.erase(index);
+        handedCase_.wait(lock, [&] { return handed_.count(index) != 0 || retired_[worker]; });
+        const auto found = handed_.find(index);
+        if (found == handed_.end()) {
+            CaseOutputs none;
+            none.abandoned = true;
+            return none;
+        }
+        CaseOutputs outputs = std::move(found->second);
+        handed_.erase(found);
         return outputs;
     }
 
-    // The main run has walked case `index`.
+    // The main run has walked record `index`.
     void mainAt(std::int32_t index) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -89,7 +98,7 @@ public:
         helperMoved_.notify_all();
     }
 
-    // The main run ended (or failed): the helpers stop at their next case.
+    // The main run ended (or failed): the helpers stop at their next record.
     void stop() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -101,12 +110,13 @@ public:
     bool stopped() const { return stoppedFlag_.load(std::memory_order_acquire); }
 
 private:
-    std::vector<std::atomic<bool>> claims_;
+    int workers_;
     std::int32_t window_;
     std::mutex mutex_;
     std::condition_variable helperMoved_;
     std::condition_variable handedCase_;
     std::map<std::int32_t, CaseOutputs> handed_;
+    std::vector<bool> retired_;
     std::int32_t mainAt_ = 0;
     bool stopped_ = false;
     std::atomic<bool> stoppedFlag_{false};

@@ -36,13 +36,14 @@ int runTelvan(const RunOptions& options) {
 }
 
 int Run::execute() {
-    // A helper that stops while it computes a case hands the case back.
-    struct HandBack {
+    // A helper that ends hands nothing more: the main run computes what it
+    // has not handed.
+    struct Retire {
         Run& run;
-        ~HandBack() {
-            if (run.board_ != nullptr && run.worker_ != 0 && run.claimed_ != 0) run.board_->abandon(run.claimed_);
+        ~Retire() {
+            if (run.board_ != nullptr && run.worker_ != 0) run.board_->retire(run.worker_);
         }
-    } handBack{*this};
+    } retire{*this};
     try {
         start();
         readDeck();

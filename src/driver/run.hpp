@@ -114,8 +114,7 @@ private:
     std::string failure_;
     CaseBoard* board_ = nullptr;
     int worker_ = 0;
-    bool keepCase_ = false;   // a helper computes a case it claimed
-    std::int32_t claimed_ = 0;  // the case a helper computes (0: none)
+    bool keepCase_ = false;   // a helper computes a case of its own
     int exitStatus_ = kExitNormal;
     bool deckEnded_ = false;  // a fatal deck error ended the run early
     int stoppedBy_ = 0;       // the signal that stopped the run at a safe point

@@ -19,7 +19,7 @@ bool Run::takeCase() {
         return true;
     }
     if (worker_ == 0) {
-        if (board_->claim(caseIndex_)) return true;
+        if (board_->owner(caseIndex_) == 0) return true;
         CaseOutputs handed = board_->take(caseIndex_);
         if (handed.abandoned) return true;
         report_.append(handed.report);
@@ -37,7 +37,7 @@ bool Run::takeCase() {
         }
         return false;
     }
-    if (!board_->waitForWindow(caseIndex_) || !board_->claim(caseIndex_)) return false;
+    if (board_->owner(caseIndex_) != worker_ || !board_->waitForWindow(caseIndex_)) return false;
     // What the walk wrote before the claim is the main run's to write.
     report_.dropText();
     spreadsheet_.dropText();
@@ -48,7 +48,6 @@ bool Run::takeCase() {
         options_.capture->computed = 0;
     }
     keepCase_ = true;
-    claimed_ = caseIndex_;
     return true;
 }
 
@@ -66,7 +65,6 @@ void Run::endCase() {
                 outputs.computed = options_.capture->computed;
             }
             board_->hand(caseIndex_, std::move(outputs));
-            claimed_ = 0;
         } else {
             report_.dropText();
             spreadsheet_.dropText();

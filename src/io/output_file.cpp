@@ -18,6 +18,10 @@ constexpr std::size_t kFlushThreshold = 1 << 16;
 // file's buffered records and its marker.
 constexpr off_t kMarkerRoom = 1 << 12;
 constexpr off_t kStep = 1 << 14;
+// Held ahead at once while the disk has room, so that holding space costs a
+// system call per megabyte (one per step would double the time of a run
+// with a large spreadsheet).
+constexpr off_t kAhead = 1 << 20;
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -117,7 +121,7 @@ bool OutputFile::writeOut(const char* data, std::size_t size, int& error) {
 
 bool OutputFile::writePiece(const char* data, std::size_t size, int& error) {
     const off_t n = static_cast<off_t>(size);
-    error = reserve(n + kMarkerRoom + kStep, n + kMarkerRoom);
+    error = reserve(n + kMarkerRoom + kAhead, n + kMarkerRoom);
     return error == 0 && writeOut(data, size, error);
 }
 
@@ -152,7 +156,7 @@ void OutputFile::written() {
     // buffered records and the marker.
     const off_t n = static_cast<off_t>(pending());
     if (reserving_ && reserved_ < written_ + n + kMarkerRoom + kStep) {
-        const int error = reserve(n + kMarkerRoom + 2 * kStep, n + kMarkerRoom + kStep);
+        const int error = reserve(n + kMarkerRoom + kAhead, n + kMarkerRoom + kStep);
         if (error != 0) throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
     }
 }

@@ -245,9 +245,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
     if (jobs == 1) {
         status = main.execute();
     } else {
-        std::size_t lines = 1;
-        for (const char c : deck.text()) lines += c == '\n' ? 1 : 0;
-        CaseBoard board(lines, 16 * jobs);
+        CaseBoard board(jobs, 4 * CaseBoard::kBlock * jobs);
         std::vector<RunCapture> captures(static_cast<std::size_t>(jobs - 1));
         std::vector<std::thread> helpers;
         for (int w = 1; w < jobs; ++w) {
