@@ -51,7 +51,11 @@ public:
     // when the board is stopped.
     bool waitForWindow(std::int32_t index) {
         std::unique_lock<std::mutex> lock(mutex_);
-        helperMoved_.wait(lock, [&] { return stopped_ || index <= mainAt_ + window_; });
+        if (!stopped_ && index > mainAt_ + window_) {
+            ++waitingHelpers_;
+            helperMoved_.wait(lock, [&] { return stopped_ || index <= mainAt_ + window_; });
+            --waitingHelpers_;
+        }
         return !stopped_;
     }
 
@@ -90,12 +94,19 @@ public:
     }
 
     // The main run has walked record `index`.
+    // Waiting helpers are woken once a block, not at every record: waking
+    // every helper at every record of the main run cost more than the
+    // cases the helpers computed.  A helper waits for a record at least a
+    // block beyond the window (it has handed everything before it), so the
+    // main run never waits for a helper that waits for it.
     void mainAt(std::int32_t index) {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             mainAt_ = index;
+            wake = waitingHelpers_ > 0 && index % kBlock == 0;
         }
-        helperMoved_.notify_all();
+        if (wake) helperMoved_.notify_all();
     }
 
     // The main run ended (or failed): the helpers stop at their next record.
@@ -118,6 +129,7 @@ private:
     std::map<std::int32_t, CaseOutputs> handed_;
     std::vector<bool> retired_;
     std::int32_t mainAt_ = 0;
+    int waitingHelpers_ = 0;
     bool stopped_ = false;
     std::atomic<bool> stoppedFlag_{false};
 };
