@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "io/io_failure.hpp"
+#include "io/plain_number_index.hpp"
 
 namespace telvan {
 
@@ -55,6 +56,8 @@ TextFile::TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t s
         begin = i + 1;
     }
 }
+
+void TextFile::indexNumbers() { numbers_ = std::make_shared<const PlainNumberIndex>(PlainNumberIndex::of(*this)); }
 
 TextFile TextFile::load(const std::filesystem::path& path, std::string name) {
     std::error_code ec;

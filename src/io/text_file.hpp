@@ -13,6 +13,8 @@
 
 namespace telvan {
 
+struct PlainNumberIndex;
+
 class TextFile {
 public:
     TextFile() = default;
@@ -34,6 +36,12 @@ public:
         return std::string_view(text_.get() + s.begin, s.end - s.begin);
     }
 
+    // Converts the plain numbers of every line once (see PlainNumberIndex),
+    // for the readers of a file that many runs read.
+    void indexNumbers();
+    // The index, or null when the file has none (the readers scan the text).
+    const PlainNumberIndex* numbers() const { return numbers_.get(); }
+
 private:
     struct Span {
         std::size_t begin;
@@ -46,6 +54,7 @@ private:
     std::unique_ptr<char[]> text_;
     std::size_t size_ = 0;
     std::vector<Span> lines_;
+    std::shared_ptr<const PlainNumberIndex> numbers_;
 };
 
 }  // namespace telvan

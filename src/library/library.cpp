@@ -72,7 +72,10 @@ DataLibrary DataLibrary::open(const std::filesystem::path& directory) {
                 state->missing.push_back(name);
                 continue;
             }
-            auto text = std::make_shared<const TextFile>(TextFile::load(path, name));
+            // Parsed once: every run reads the numbers from the index.
+            TextFile file = TextFile::load(path, name);
+            file.indexNumbers();
+            auto text = std::make_shared<const TextFile>(std::move(file));
             DataSource::Entry entry{text, {}};
             if (state->manifest) {
                 // A file that differs from the manifest is refused to the
