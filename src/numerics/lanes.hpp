@@ -14,10 +14,14 @@
 #include <cstdint>
 #include <cstring>
 
-// The helpers below are inlined where they are used and never cross a
-// call boundary, so the note that 256-bit vectors are passed differently
-// with and without AVX does not concern them.
+// The helpers below, and every step written over a lane type, are always
+// inlined where they are used and never cross a call boundary: 256-bit
+// vectors are passed differently with and without AVX, so a step left out
+// of line (as an unoptimised build would leave it) called from the AVX2
+// clone would read its arguments from the wrong place.  The note about that
+// ABI therefore does not concern them.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#define TELVAN_LANE_INLINE inline __attribute__((always_inline))
 
 // The lane loops get an AVX2 clone beside the baseline one, chosen at load
 // time.  Clang checks the vectors passed to the helpers below before it
@@ -40,35 +44,35 @@ using DMask = std::int64_t __attribute__((vector_size(32)));  // what comparing 
 using FMask = std::int32_t __attribute__((vector_size(16)));  // what comparing F4 gives
 
 // Widening is exact; narrowing rounds to nearest, as a cast does.
-inline double wide(float v) { return v; }
-inline D4 wide(F4 v) { return __builtin_convertvector(v, D4); }
-inline float narrow(double v) { return static_cast<float>(v); }
-inline F4 narrow(D4 v) { return __builtin_convertvector(v, F4); }
+TELVAN_LANE_INLINE double wide(float v) { return v; }
+TELVAN_LANE_INLINE D4 wide(F4 v) { return __builtin_convertvector(v, D4); }
+TELVAN_LANE_INLINE float narrow(double v) { return static_cast<float>(v); }
+TELVAN_LANE_INLINE F4 narrow(D4 v) { return __builtin_convertvector(v, F4); }
 // A mask of double comparisons for a choice between floats.
-inline bool narrowMask(bool m) { return m; }
-inline FMask narrowMask(DMask m) { return __builtin_convertvector(m, FMask); }
+TELVAN_LANE_INLINE bool narrowMask(bool m) { return m; }
+TELVAN_LANE_INLINE FMask narrowMask(DMask m) { return __builtin_convertvector(m, FMask); }
 
 // Per lane: `a` where the mask holds, `b` elsewhere.  Both are evaluated.
-inline double select(bool m, double a, double b) { return m ? a : b; }
-inline float select(bool m, float a, float b) { return m ? a : b; }
-inline D4 select(DMask m, D4 a, D4 b) { return m ? a : b; }
-inline F4 select(FMask m, F4 a, F4 b) { return m ? a : b; }
+TELVAN_LANE_INLINE double select(bool m, double a, double b) { return m ? a : b; }
+TELVAN_LANE_INLINE float select(bool m, float a, float b) { return m ? a : b; }
+TELVAN_LANE_INLINE D4 select(DMask m, D4 a, D4 b) { return m ? a : b; }
+TELVAN_LANE_INLINE F4 select(FMask m, F4 a, F4 b) { return m ? a : b; }
 
-inline D4 loadD(const double* p) {
+TELVAN_LANE_INLINE D4 loadD(const double* p) {
     D4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline F4 loadF(const float* p) {
+TELVAN_LANE_INLINE F4 loadF(const float* p) {
     F4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void store(double* p, D4 v) { std::memcpy(p, &v, sizeof v); }
-inline void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+TELVAN_LANE_INLINE void store(double* p, D4 v) { std::memcpy(p, &v, sizeof v); }
+TELVAN_LANE_INLINE void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
 
-inline D4 splat(double x) { return D4{x, x, x, x}; }
-inline F4 splat(float x) { return F4{x, x, x, x}; }
+TELVAN_LANE_INLINE D4 splat(double x) { return D4{x, x, x, x}; }
+TELVAN_LANE_INLINE F4 splat(float x) { return F4{x, x, x, x}; }
 
 }  // namespace telvan::lanes
 
@@ -79,8 +83,8 @@ struct ScalarLane {
     using F = float;
     using DMask = bool;
     using FMask = bool;
-    static D d(double x) { return x; }
-    static F f(float x) { return x; }
+    TELVAN_LANE_INLINE static D d(double x) { return x; }
+    TELVAN_LANE_INLINE static F f(float x) { return x; }
 };
 
 struct VectorLane {
@@ -88,8 +92,8 @@ struct VectorLane {
     using F = lanes::F4;
     using DMask = lanes::DMask;
     using FMask = lanes::FMask;
-    static D d(double x) { return lanes::splat(x); }
-    static F f(float x) { return lanes::splat(x); }
+    TELVAN_LANE_INLINE static D d(double x) { return lanes::splat(x); }
+    TELVAN_LANE_INLINE static F f(float x) { return lanes::splat(x); }
 };
 
 }  // namespace telvan

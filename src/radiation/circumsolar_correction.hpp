@@ -130,7 +130,7 @@ double circumsolarApertureShare(const CircumsolarRadiometer& radiometer, const S
 // The aureole irradiance C (W m-2 nm-1) the instrument receives, from the
 // integral, the Rayleigh mass and the direct normal irradiance: m DN Σ π/3.
 template <class D>
-inline D circumsolarIrradiance(double massRayleigh, D directNormal, D radianceSum) {
+TELVAN_LANE_INLINE D circumsolarIrradiance(double massRayleigh, D directNormal, D radianceSum) {
     const double pi = kPi;
     return massRayleigh * directNormal * radianceSum * pi / 3;
 }
@@ -154,7 +154,7 @@ struct CircumsolarSplit {
 // When F × cosZenith is not positive (the sun on the horizon) circumsolar is
 // 0.
 template <class L>
-inline CircumsolarSplit<L> circumsolarSplit(const CircumsolarCase& c, typename L::D radianceSum,
+TELVAN_LANE_INLINE CircumsolarSplit<L> circumsolarSplit(const CircumsolarCase& c, typename L::D radianceSum,
                                             typename L::D directNormal, typename L::D diffuseHorizontal) {
     using D = typename L::D;
     CircumsolarSplit<L> s{L::d(0.0), directNormal, diffuseHorizontal};

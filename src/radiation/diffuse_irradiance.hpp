@@ -123,7 +123,7 @@ struct SkyDiffuse {
     typename L::D sky;       // skyDiffuse, their sum
 };
 template <class L>
-inline SkyDiffuse<L> skyDiffuse(const SkyCase& c, const SkyLight<L>& in) {
+TELVAN_LANE_INLINE SkyDiffuse<L> skyDiffuse(const SkyCase& c, const SkyLight<L>& in) {
     using lanes::wide;
     SkyDiffuse<L> d;
     // 2. Irradiance available for scattering: near the horizon it follows
@@ -143,7 +143,7 @@ inline SkyDiffuse<L> skyDiffuse(const SkyCase& c, const SkyLight<L>& in) {
 // 9. Absorption of the diffuse path (mass 1.66): gases, water vapour and
 // aerosol absorption, tAbsorbersDiffuse.
 template <class L>
-inline typename L::D diffusePathAbsorbers(typename L::D gasDiffuse, typename L::D tWaterDiffuse, typename L::F Taad) {
+TELVAN_LANE_INLINE typename L::D diffusePathAbsorbers(typename L::D gasDiffuse, typename L::D tWaterDiffuse, typename L::F Taad) {
     return gasDiffuse * tWaterDiffuse * lanes::wide(Taad);
 }
 
@@ -171,7 +171,7 @@ struct GroundReflections {
 // that goes back and forth between the ground and the atmosphere, summed
 // over all orders of reflection.
 template <class L>
-inline GroundReflections<L> groundReflections(const ZonalGround& ground, const GroundExchange<L>& in) {
+TELVAN_LANE_INLINE GroundReflections<L> groundReflections(const ZonalGround& ground, const GroundExchange<L>& in) {
     using lanes::narrow;
     using lanes::narrowMask;
     using lanes::select;

@@ -30,7 +30,7 @@ struct DirectBeam {
 
 // `extraterrestrial` (W m-2 nm-1) of the wavelength, `cosZenith` of the case.
 template <class L>
-inline DirectBeam<L> directBeam(typename L::F extraterrestrial, const BeamPath<L>& t, double cosZenith) {
+TELVAN_LANE_INLINE DirectBeam<L> directBeam(typename L::F extraterrestrial, const BeamPath<L>& t, double cosZenith) {
     using lanes::narrow;
     using lanes::wide;
     DirectBeam<L> b;

@@ -78,7 +78,7 @@ struct TiltedIrradiance {
 // horizontal ones (direct normal for the beam) and no ground reflection is
 // added.
 template <class L>
-inline TiltedIrradiance<L> tiltedIrradiance(bool tilted, const TiltGeometry& g, const LocalGround& local,
+TELVAN_LANE_INLINE TiltedIrradiance<L> tiltedIrradiance(bool tilted, const TiltGeometry& g, const LocalGround& local,
                                             const TiltedLight<L>& in) {
     using lanes::narrow;
     using lanes::narrowMask;
