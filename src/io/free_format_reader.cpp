@@ -220,6 +220,8 @@ bool exactDouble(const PlainNumber& n, double& value) {
 // float of the decimal value unless a point half-way between two floats
 // lies that close to d: such values, and those outside the normal floats,
 // return false.
+bool nearestFloatOf(double d, float& value);
+
 bool nearestFloat(const PlainNumber& n, float& value) {
     if (n.digits == 0) {
         value = 0;
@@ -235,6 +237,12 @@ bool nearestFloat(const PlainNumber& n, float& value) {
     } else {
         d = m / kExactPowersOfTen[22] / kExactPowersOfTen[-n.exponent - 22];
     }
+    return nearestFloatOf(d, value);
+}
+
+// The tail of nearestFloat: the float of d, unless d lies outside the normal
+// floats or too near a half-way point.
+bool nearestFloatOf(double d, float& value) {
     if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
           d < static_cast<double>(std::numeric_limits<float>::max()))) {
         return false;
@@ -307,6 +315,14 @@ PlainNumberIndex PlainNumberIndex::of(const TextFile& file) {
     const std::size_t lineCount = file.lineCount();
     index.lines.reserve(lineCount);
     index.stops.reserve(lineCount);
+    // About one value per 10 bytes in the data files.
+    const std::size_t values = file.content().size() / 10 + 16;
+    index.wholes.reserve(values);
+    index.singles.reserve(values);
+    index.reals.reserve(values);
+    index.held.reserve(values);
+    index.begins.reserve(values);
+    index.ends.reserve(values);
     constexpr std::uint8_t kAllWidths = kWhole | kSingle | kDouble;
     for (std::size_t l = 0; l < lineCount; ++l) {
         const std::string_view text = file.line(l);
@@ -340,9 +356,28 @@ PlainNumberIndex PlainNumberIndex::of(const TextFile& file) {
                 float single = 0;
                 double real = 0;
                 std::uint8_t held = 0;
-                if (storePlainNumber(Destination::of(whole), n) || plainNumber(Destination::of(whole), token)) held |= kWhole;
-                if (storePlainNumber(Destination::of(single), n) || plainNumber(Destination::of(single), token)) held |= kSingle;
-                if (storePlainNumber(Destination::of(real), n) || plainNumber(Destination::of(real), token)) held |= kDouble;
+                // A whole number has neither point nor exponent (the text
+                // conversion reads no other to its end).
+                if (storePlainNumber(Destination::of(whole), n) || (n.whole && plainNumber(Destination::of(whole), token))) {
+                    held |= kWhole;
+                }
+                if (n.digits != 0 && n.digits <= kExactDoubleDigits && n.exponent >= -22 && n.exponent <= 22) {
+                    // The double of exactDouble is the one nearestFloat rounds:
+                    // one operation for both widths.
+                    const double m = static_cast<double>(n.digits);
+                    const double d = n.exponent >= 0 ? m * kExactPowersOfTen[n.exponent] : m / kExactPowersOfTen[-n.exponent];
+                    real = n.negative ? -d : d;
+                    held |= kDouble;
+                    if (nearestFloatOf(d, single)) {
+                        single = n.negative ? -single : single;
+                        held |= kSingle;
+                    }
+                } else {
+                    if (storePlainNumber(Destination::of(real), n)) held |= kDouble;
+                    if (storePlainNumber(Destination::of(single), n)) held |= kSingle;
+                }
+                if ((held & kDouble) == 0 && plainNumber(Destination::of(real), token)) held |= kDouble;
+                if ((held & kSingle) == 0 && plainNumber(Destination::of(single), token)) held |= kSingle;
                 index.wholes.push_back(whole);
                 index.singles.push_back(single);
                 index.reals.push_back(real);

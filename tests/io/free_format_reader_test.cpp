@@ -310,7 +310,7 @@ std::string readTrace(const TextFile& file, std::uint64_t seed) {
             bytes(wholes, sizeof wholes);
             bytes(singles, sizeof singles);
             bytes(reals, sizeof reals);
-            for (const auto& t : texts) bytes(t.data(), 8);
+            for (auto& t : texts) bytes(t.data(), 8);
             trace += "\n";
             if (status == ReadStatus::EndOfFile) break;
         } catch (const InputOutputFailure& e) {
