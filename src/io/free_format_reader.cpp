@@ -406,7 +406,7 @@ PlainNumberIndex PlainNumberIndex::of(const TextFile& file) {
 std::size_t FreeFormatReader::readPlainNumbers(std::span<const Destination> destinations, bool& firstToken) {
     std::size_t taken = 0;
     const std::size_t lineCount = file_->lineCount();
-    const PlainNumberIndex* const index = file_->numbers();
+    const PlainNumberIndex* const index = numbers_;
     while (line_ < lineCount) {
         if (index != nullptr && column_ == 0 && (index->lines[line_].flags & PlainNumberIndex::kIndexed) != 0) {
             const PlainNumberIndex::Line entry = index->lines[line_];

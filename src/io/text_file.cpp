@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "io/io_failure.hpp"
 #include "io/plain_number_index.hpp"
@@ -57,7 +58,23 @@ TextFile::TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t s
     }
 }
 
-void TextFile::indexNumbers() { numbers_ = std::make_shared<const PlainNumberIndex>(PlainNumberIndex::of(*this)); }
+struct TextFile::Numbers {
+    std::once_flag converted;
+    PlainNumberIndex index;
+};
+
+void TextFile::indexNumbersOnFirstUse() { numbers_ = std::make_shared<Numbers>(); }
+
+void TextFile::indexNumbers() {
+    indexNumbersOnFirstUse();
+    numbers();
+}
+
+const PlainNumberIndex* TextFile::numbers() const {
+    if (numbers_ == nullptr) return nullptr;
+    std::call_once(numbers_->converted, [this] { numbers_->index = PlainNumberIndex::of(*this); });
+    return &numbers_->index;
+}
 
 TextFile TextFile::load(const std::filesystem::path& path, std::string name) {
     std::error_code ec;

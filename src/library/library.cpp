@@ -72,9 +72,10 @@ DataLibrary DataLibrary::open(const std::filesystem::path& directory) {
                 state->missing.push_back(name);
                 continue;
             }
-            // Parsed once: every run reads the numbers from the index.
+            // Parsed once, by the first run that reads it: the runs read
+            // its numbers from the index.
             TextFile file = TextFile::load(path, name);
-            file.indexNumbers();
+            file.indexNumbersOnFirstUse();
             auto text = std::make_shared<const TextFile>(std::move(file));
             DataSource::Entry entry{text, {}};
             if (state->manifest) {
