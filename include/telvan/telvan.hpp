@@ -203,7 +203,8 @@ std::string_view catalogueUnit(int code);   // "W m-2 nm-1", "cm-2 s-1 nm-1" or 
 struct Spectra {
     std::vector<double> wavelengths;  // nm, the wavelengths of the pass
     // Each vector holds wavelengths.size() values (single precision, as
-    // the spreadsheet holds them, widened).
+    // the spreadsheet holds them, widened); empty for a code that
+    // Options::spectraCodes does not name.
     std::array<std::vector<double>, kCatalogueVariables> values;
     const std::vector<double>& variable(int code) const { return values.at(static_cast<std::size_t>(code - 1)); }
 };
@@ -279,6 +280,10 @@ struct Options {
     std::string outputName;
     // Keep the spectra of all 32 variables of every pass in the results.
     bool spectra = false;
+    // With spectra: the catalogue codes (1..32) of the variables to keep;
+    // empty keeps all 32.  The vectors of the others stay empty (0.5 MB a
+    // case for all 32 variables of 2002 wavelengths).
+    std::vector<int> spectraCodes;
     // Keep the results in memory (false: only the files are written).
     bool keepResults = true;
     // Threads that share the cases of the deck (0: one per processor).

@@ -213,13 +213,14 @@ const telvan::Spectra& spectraOf(const RunResults& r, std::size_t i) {
 
 // Runs a deck given as text; the GIL is released while the model computes.
 std::shared_ptr<RunResults> runDeck(const telvan::DataLibrary& data, std::string text, std::string name, int jobs,
-                                    bool spectra, std::string outputDirectory, std::string outputName,
-                                    py::object progress) {
+                                    bool spectra, std::vector<int> codes, std::string outputDirectory,
+                                    std::string outputName, py::object progress) {
     auto out = std::make_shared<RunResults>();
     out->spectra = spectra;
     telvan::Options options;
     options.jobs = jobs;
     options.spectra = spectra;
+    options.spectraCodes = std::move(codes);
     options.outputDirectory = outputDirectory;
     options.outputName = std::move(outputName);
     std::shared_ptr<py::error_already_set> progressError;
@@ -237,6 +238,7 @@ std::shared_ptr<RunResults> runDeck(const telvan::DataLibrary& data, std::string
     }
     const telvan::Deck deck = telvan::Deck::fromText(std::move(text), std::move(name));
     {
+        // The run only reads the deck, the library and the options: no Python object.
         py::gil_scoped_release released;
         out->results = telvan::run(data, deck, options);
     }
@@ -309,11 +311,15 @@ PYBIND11_MODULE(_telvan, m) {
              [](py::object self, std::size_t i, int code) {
                  if (code < 1 || code > static_cast<int>(telvan::kCatalogueVariables))
                      throw py::value_error("code must be within [1, 32]; got " + std::to_string(code));
-                 return view(spectraOf(self.cast<const RunResults&>(), i).variable(code), self);
+                 const telvan::Spectra& s = spectraOf(self.cast<const RunResults&>(), i);
+                 if (s.variable(code).size() != s.wavelengths.size())
+                     throw py::value_error("the run kept no spectrum of code " + std::to_string(code));
+                 return view(s.variable(code), self);
              });
 
     m.def("run", &runDeck, py::arg("data"), py::arg("text"), py::arg("name") = "TELVAN2.INP", py::arg("jobs") = 1,
-          py::arg("spectra") = false, py::arg("output_directory") = "", py::arg("output_name") = "",
+          py::arg("spectra") = false, py::arg("codes") = std::vector<int>{}, py::arg("output_directory") = "",
+          py::arg("output_name") = "",
           py::arg("progress") = py::none(),
           "Runs a deck given as text; returns its results.  The GIL is released while the model computes.");
 }

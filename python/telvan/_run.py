@@ -272,12 +272,13 @@ def chunks(items, size=CHUNK_CASES):
     return [items[i:i + size] for i in range(0, len(items), size)]
 
 
-def execute(library, texts, *, jobs, spectra, progress=False, cases=None, consume=None):
+def execute(library, texts, *, jobs, spectra, codes=(), progress=False, cases=None, consume=None):
     """Run several decks (texts) on up to `jobs` threads.
 
     One deck spreads its cases over the threads; several decks run one per
     thread.  `cases` gives the number of cases of each deck for the progress
-    bar.  With `consume`, consume(k, results) is called on this thread as
+    bar; `codes` the catalogue codes of the spectra kept (all when empty).
+    With `consume`, consume(k, results) is called on this thread as
     the run of texts[k] ends, and its results are not kept; otherwise the
     results are returned in the order of the texts."""
     jobs = default_jobs(jobs)
@@ -294,7 +295,8 @@ def execute(library, texts, *, jobs, spectra, progress=False, cases=None, consum
     if len(texts) == 1:
         bar, callback = _progress_bar(progress)
         try:
-            take(0, _telvan.run(library._native, texts[0], jobs=jobs, spectra=spectra, progress=callback))
+            take(0, _telvan.run(library._native, texts[0], jobs=jobs, spectra=spectra, codes=list(codes),
+                                progress=callback))
         finally:
             if bar is not None:
                 bar.close()
@@ -303,7 +305,7 @@ def execute(library, texts, *, jobs, spectra, progress=False, cases=None, consum
     bar, _ = _progress_bar(progress, total=total)
 
     def one(k):
-        return _telvan.run(library._native, texts[k], jobs=1, spectra=spectra)
+        return _telvan.run(library._native, texts[k], jobs=1, spectra=spectra, codes=list(codes))
 
     def advance(k):
         if bar is not None:

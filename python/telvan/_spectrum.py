@@ -15,6 +15,7 @@ __all__ = ["spectrum", "sun_distance_factor", "relative_sun_azimuth"]
 # Catalogue codes of the spectra returned.
 _EXTRATERRESTRIAL, _DIRECT_NORMAL, _DIFFUSE, _GLOBAL, _DIRECT_HORIZONTAL = 1, 2, 3, 4, 5
 _DIRECT_TILT, _DIFFUSE_TILT, _GLOBAL_TILT = 6, 7, 8
+_CODES = (1, 2, 3, 4, 5, 6, 7, 8)
 
 # A given relative air mass farther than this from the model's own Rayleigh
 # mass at the same apparent zenith angle draws a warning.
@@ -253,7 +254,7 @@ def spectrum(apparent_zenith, aoi, surface_tilt, ground_albedo, surface_pressure
     site = {"pressure": 1013.25, "altitude": None, "precipitable_water": 1.0, "ozone": 0.3, "tau500": 0.1,
             "albedo": 0.2, "sun_correction": 1.0}
     grid = texts[0] if texts else deck_text(opts, site=site, surface=None, mass_mode=0, cases=["0. 180."])
-    first = execute(library, [grid], jobs=1, spectra=True)[0]
+    first = execute(library, [grid], jobs=1, spectra=True, codes=_CODES)[0]
     wavelength = np.array(first.wavelengths(0))
     n = len(wavelength)
     keys = ("dni_extra", "dhi", "dni", "poa_sky_diffuse", "poa_ground_diffuse", "poa_direct", "poa_global")
@@ -284,7 +285,7 @@ def spectrum(apparent_zenith, aoi, surface_tilt, ground_albedo, surface_pressure
     if texts:
         consume(0, first)
         del first
-        execute(library, texts[1:], jobs=jobs, spectra=True, progress=progress,
+        execute(library, texts[1:], jobs=jobs, spectra=True, codes=_CODES, progress=progress,
                 cases=[len(r) for r in rows[1:]], consume=lambda d, native: consume(d + 1, native))
     if "relative_airmass" in a:
         given = a["relative_airmass"]

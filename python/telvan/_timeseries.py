@@ -213,7 +213,8 @@ def timeseries(times, latitude, longitude, altitude=0.0, surface_tilt=0.0, surfa
                 for code, name in wanted:
                     blocks[name][k] = native.spectrum(i, code)
 
-    execute(resolve(data), texts, jobs=jobs, spectra=bool(wanted), progress=progress,
+    execute(resolve(data), texts, jobs=jobs, spectra=bool(wanted), codes=[code for code, _ in wanted],
+            progress=progress,
             cases=[len(r) for r in rows], consume=consume)
     frame = pd.DataFrame(table, index=times)
     if not wanted:

@@ -35,8 +35,8 @@ double tau550Denominator(float x, float x2) { return 1.0 + single(8.2479f) * x -
 
 }  // namespace
 
-TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmosphere, AerosolState& aerosol) {
-    const std::int32_t mode = deck.turbidityMode;
+TurbidityOutcome setTurbidity(const TurbidityCard& card, const AtmosphereState& atmosphere, AerosolState& aerosol) {
+    const std::int32_t mode = card.turbidityMode;
     aerosol.turbidityMode = mode;
     const bool ruralUssa = aerosol.aerosolModelIndex == kSfRural && atmosphere.referenceAtmosphere == "USSA";
     aerosol.ruralUssaExponents = ruralUssa;
@@ -44,10 +44,10 @@ TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmo
 
     if (mode == 3 || mode == 4) {
         if (mode == 3) {
-            aerosol.visualRange = deck.visualRange;
+            aerosol.visualRange = card.visualRange;
             aerosol.visibility = static_cast<float>(aerosol.visualRange / static_cast<double>(kRangePerVisibility));
         } else {
-            aerosol.visibility = deck.visibility;
+            aerosol.visibility = card.visibility;
             aerosol.visualRange = static_cast<float>(aerosol.visibility * static_cast<double>(kRangePerVisibility));
         }
         if (aerosol.visualRange <= 0.0f) return TurbidityOutcome::RangeNotPositive;
@@ -57,7 +57,7 @@ TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmo
         const double denominator = tau550Denominator(x, x2);
         if (denominator <= 0.0) {
             char value[32];
-            std::snprintf(value, sizeof value, "%g", static_cast<double>(mode == 3 ? deck.visualRange : deck.visibility));
+            std::snprintf(value, sizeof value, "%g", static_cast<double>(mode == 3 ? card.visualRange : card.visibility));
             throw DeckRejected("Card 9a: a " + std::string(mode == 3 ? "visual range" : "visibility") + " of " +
                                value + " km is too short to convert into an aerosol optical depth"
                                " (the visual range must be above about 0.038 km)");
@@ -73,16 +73,16 @@ TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmo
     } else {
         switch (mode) {
             case 1:
-                aerosol.beta = deck.beta;
+                aerosol.beta = card.beta;
                 aerosol.tau500 = static_cast<float>(aerosol.beta / power(0.5, aerosol.alpha2));
                 break;
             case 2:
-                aerosol.schueppB = deck.schueppB;
+                aerosol.schueppB = card.schueppB;
                 aerosol.tau500 = static_cast<float>(static_cast<double>(kLn10) * aerosol.schueppB);
                 aerosol.beta = static_cast<float>(power(0.5, aerosol.alpha2) * aerosol.tau500);
                 break;
             default:
-                aerosol.tau500 = deck.tau500;
+                aerosol.tau500 = card.tau500;
                 aerosol.beta = static_cast<float>(power(0.5, aerosol.alpha2) * aerosol.tau500);
                 break;
         }

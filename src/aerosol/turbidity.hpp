@@ -3,9 +3,10 @@
 // range, visibility), converted into all the others.
 #pragma once
 
+#include <cstdint>
+
 #include "aerosol/aerosol_state.hpp"
 #include "atmosphere/atmosphere_state.hpp"
-#include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 
 namespace telvan {
@@ -17,15 +18,26 @@ enum class TurbidityOutcome {
     RangeNotPositive,
 };
 
+// Cards 9 and 9a: the measure and its value, in the field of the mode (the
+// other fields are not read).
+struct TurbidityCard {
+    std::int32_t turbidityMode = 0;  // 0 tau500, 1 beta, 2 Schuepp B, 3 visual range, 4 visibility
+    float tau500 = 0;
+    float beta = 0;
+    float schueppB = 0;
+    float visualRange = 0;  // km
+    float visibility = 0;   // km
+};
+
 // Sets turbidityMode, tau500, tau550, beta, schueppB, visualRange,
 // visibility and meanAlpha from card 9 and the card-9a value held in the
-// deck field of the mode (tau500 for 0 and unknown modes, beta 1,
+// field of the mode (tau500 for 0 and unknown modes, beta 1,
 // schueppB 2, visualRange 3, visibility 4).  Needs the model of card 8
 // (selectAerosolModel) and the reference atmosphere; may replace alpha2
 // (S&F_RURAL with "USSA").  A visual range so short that the Koschmieder
 // conversion has no positive denominator (below about 38 m) is rejected
 // with DeckRejected.
-TurbidityOutcome setTurbidity(const InputDeck& deck, const AtmosphereState& atmosphere, AerosolState& aerosol);
+TurbidityOutcome setTurbidity(const TurbidityCard& card, const AtmosphereState& atmosphere, AerosolState& aerosol);
 
 // The fatal-error record of a zero or negative visual range or visibility.
 void writeRangeFatalError(RecordSink& report);

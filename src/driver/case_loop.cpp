@@ -42,7 +42,14 @@ void Run::runCases() {
     }
 }
 
-bool Run::caseGeometry() { return computeCaseGeometry(deck_, {atmosphere_.pressure, atmosphere_.groundTemperature}, sun_, report_); }
+bool Run::caseGeometry() {
+    if (!computeCaseGeometry(caseReading(deck_), {atmosphere_.pressure, atmosphere_.groundTemperature}, sun_, report_)) {
+        return false;
+    }
+    // A date and place give the Sun-Earth distance of the day.
+    if (deck_.massMode == 3) deck_.sunCorrection = sun_.sunCorrection;
+    return true;
+}
 
 // Once per run, at the first case whose geometry passes its checks.
 void Run::firstComputedCaseSteps() {
@@ -90,7 +97,7 @@ void Run::runCase() {
 }
 
 void Run::runDailyCase() {
-    switch (setUpDailyDay(deck_, day_)) {
+    switch (setUpDailyDay({deck_.month, deck_.latitude, deck_.timeStep, deck_.solarConstant}, day_)) {
         case DaySetUp::MonthUndefined:
             writeMonthUndefined(report_, deck_.month);
             captureSkipped();
@@ -103,6 +110,7 @@ void Run::runDailyCase() {
             captureSkipped();
             return;
         case DaySetUp::Ready:
+            deck_.sunCorrection = day_.distanceFactor;
             break;
     }
     inFirstPassingDay_ = !dailyScalingLineDone_;
@@ -118,10 +126,10 @@ void Run::runDailyCase() {
         sunDependentSetUp();
         spectralPass();
         afterPass();
-        accumulateDailyStep(dailySums_, deck_, sun_.cosZenith, totals_, uv_.doseRates[kErythemaCie]);
+        accumulateDailyStep(dailySums_, dailyOptions(), sun_.cosZenith, totals_, uv_.doseRates[kErythemaCie]);
     }
     inDailySteps_ = false;
-    writeDailyResults(report_, deck_, day_, dailySums_);
+    writeDailyResults(report_, dailyOptions(), day_, dailySums_);
     captureDay();
 }
 

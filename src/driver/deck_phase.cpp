@@ -64,7 +64,8 @@ void Run::readDeck() {
                        aerosol_);
 
     cards.readCard9(d);
-    if (setTurbidity(d, atmosphere_, aerosol_) == TurbidityOutcome::RangeNotPositive) {
+    if (setTurbidity({d.turbidityMode, d.tau500, d.beta, d.schueppB, d.visualRange, d.visibility}, atmosphere_,
+                     aerosol_) == TurbidityOutcome::RangeNotPositive) {
         writeRangeFatalError(report_);
         exitStatus_ = kExitDeckRejected;
         deckEnded_ = true;
@@ -110,9 +111,9 @@ void Run::readDeck() {
     }
 
     cards.readCard13(d);
-    radiometer_ = setUpCircumsolarRadiometer(d);
+    radiometer_ = setUpCircumsolarRadiometer({d.circumsolarMode, d.Slope, d.Apert, d.Limit});
     prepareCircumsolarSky(radiometer_, aerosol_.aerosolModelIndex, atmosphere_.relativeHumidity, d.zonalAlbedo);
-    circumsolarState_ = d.circumsolarMode;
+    circumsolarState_ = radiometer_.state;
     cards.readCard14(d);
     if (d.scanMode == 1) {
         checkScanCard(scanCard(d));

@@ -32,6 +32,7 @@
 #include "radiation/diffuse_irradiance.hpp"
 #include "radiation/extraterrestrial_spectrum.hpp"
 #include "radiation/tilted_surface.hpp"
+#include "sun/case_geometry.hpp"
 #include "sun/daily_integration.hpp"
 #include "sun/sun_geometry.hpp"
 #include "telvan/telvan.hpp"
@@ -41,6 +42,22 @@ namespace telvan {
 // Cards 14 and 14a as the smoothing reads them, with the run's limits.
 inline ScanCard scanCard(const InputDeck& d) {
     return {d.scanMode, d.filterShape, d.WV1, d.WV2, d.scanStep, d.FWHM, d.wavelengthMin, d.wavelengthMax};
+}
+
+// Card 17 and the record of the case as the sun position reads them.
+inline CaseReading caseReading(const InputDeck& d) {
+    return {.massMode = d.massMode,
+            .Zenit = d.Zenit,
+            .azimuth = d.azimuth,
+            .elevation = d.elevation,
+            .airMassInput = d.airMassInput,
+            .year = d.year,
+            .month = d.month,
+            .day = d.day,
+            .hour = d.hour,
+            .latitude = d.latitude,
+            .longitude = d.longitude,
+            .timeZone = d.timeZone};
 }
 
 class CaseBoard;
@@ -81,6 +98,7 @@ private:
     bool caseGeometry();
     void runCase();
     void runDailyCase();
+    DailyOptions dailyOptions() const { return {.uv = deck_.uvMode == 1, .illuminance = deck_.illuminanceMode != 0}; }
     void firstComputedCaseSteps();
     void sunDependentSetUp();
     // One spectral pass over the extraterrestrial spectrum.

@@ -11,6 +11,7 @@ namespace telvan {
 struct RunCapture {
     Results results;
     bool spectra = false;  // the 32 catalogue spectra of every pass
+    std::uint32_t spectraCodes = ~std::uint32_t{0};  // bit k - 1: keep code k
     bool keep = true;      // keep the cases (false: only count them)
     std::int32_t computed = 0;
     std::int32_t records = 0;  // card-17a records read

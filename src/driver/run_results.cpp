@@ -218,16 +218,21 @@ void Run::captureSpectra() {
         return;
     }
     const std::size_t n = engine_.wavelengthCount();
+    const std::uint32_t kept = options_.capture->spectraCodes;
     Spectra s;
     s.wavelengths.resize(n);
-    for (auto& v : s.values) v.resize(n);
+    for (std::size_t k = 0; k < kCatalogueVariables; ++k) {
+        if ((kept >> k) & 1u) s.values[k].resize(n);
+    }
     SpectralPoint p = point_;
     float values[33];
     for (std::size_t i = 0; i < n; ++i) {
         engine_.linePoint(i, p);
         catalogueValues(p, values);
         s.wavelengths[i] = p.wavelength;
-        for (std::size_t k = 0; k < kCatalogueVariables; ++k) s.values[k][i] = values[k + 1];
+        for (std::size_t k = 0; k < kCatalogueVariables; ++k) {
+            if ((kept >> k) & 1u) s.values[k][i] = values[k + 1];
+        }
     }
     spectra_ = std::move(s);
 }

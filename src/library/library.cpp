@@ -235,8 +235,16 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         o.outputBase = options.outputName.empty() ? std::filesystem::path(deck.name()).stem().string() : options.outputName;
     }
     o.stop = &processStopRequest();
+    std::uint32_t spectraCodes = options.spectraCodes.empty() ? ~std::uint32_t{0} : 0;
+    for (const int code : options.spectraCodes) {
+        if (code < 1 || code > static_cast<int>(kCatalogueVariables)) {
+            throw Error("Options::spectraCodes: a catalogue code is 1 to 32; got " + std::to_string(code), 3);
+        }
+        spectraCodes |= std::uint32_t{1} << (code - 1);
+    }
     RunCapture capture;
     capture.spectra = options.spectra;
+    capture.spectraCodes = spectraCodes;
     capture.keep = options.keepResults;
     capture.progress = options.progress;
     capture.onCase = options.onCase;
@@ -255,6 +263,7 @@ Results run(const DataLibrary& data, const Deck& deck, const Options& options) {
         for (int w = 1; w < jobs; ++w) {
             RunCapture& c = captures[static_cast<std::size_t>(w - 1)];
             c.spectra = options.spectra;
+            c.spectraCodes = spectraCodes;
             c.keep = options.keepResults || static_cast<bool>(options.onCase);
             telvan::RunOptions h = o;
             h.outputsInMemory = true;

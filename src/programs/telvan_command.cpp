@@ -189,7 +189,16 @@ int runCommand(const std::vector<std::string>& args) {
     try {
         const telvan::DataLibrary library = telvan::DataLibrary::open(*data);
         const telvan::Deck deck = telvan::Deck::fromFile(*deckPath);
-        const int total = showProgress ? deck.validate(library) : 0;
+        // The total for the progress line; a deck the check refuses is run
+        // all the same, so that its report says why, as without --progress.
+        int total = 0;
+        if (showProgress) {
+            try {
+                total = deck.validate(library);
+            } catch (const telvan::Error&) {
+                total = 0;
+            }
+        }
         const fs::path out = outDir ? *outDir : newDirectoryBeside(*deckPath);
         if (name.empty()) name = deckPath->stem().string();
 

@@ -81,15 +81,15 @@ void prepareIntegration(CircumsolarRadiometer& r) {
 
 }  // namespace
 
-CircumsolarRadiometer setUpCircumsolarRadiometer(InputDeck& deck) {
+CircumsolarRadiometer setUpCircumsolarRadiometer(const CircumsolarCard& card) {
     CircumsolarRadiometer r;
-    if (deck.circumsolarMode == 0) {
-        r.Slope = deck.Slope;
-        r.Apert = deck.Apert;
-        r.Limit = deck.Limit;
+    if (card.circumsolarMode == 0) {
+        r.Slope = card.Slope;
+        r.Apert = card.Apert;
+        r.Limit = card.Limit;
         return r;
     }
-    float slope = deck.Slope, apert = deck.Apert, limit = deck.Limit;
+    float slope = card.Slope, apert = card.Apert, limit = card.Limit;
     if (!((apert > 0 || slope > 0) && (apert > 0 || limit > 0))) {
         r.state = kCircumsolarInvalidAngles;
     } else if (slope >= kLargestHalfAngle || apert >= kLargestHalfAngle || limit >= kLargestHalfAngle) {
@@ -118,10 +118,6 @@ CircumsolarRadiometer setUpCircumsolarRadiometer(InputDeck& deck) {
     r.Slope = slope;
     r.Apert = apert;
     r.Limit = limit;
-    deck.circumsolarMode = r.state;
-    deck.Slope = slope;
-    deck.Apert = apert;
-    deck.Limit = limit;
     if (r.state > 0) prepareIntegration(r);
     return r;
 }

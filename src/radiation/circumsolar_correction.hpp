@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
 #include "model/spectral_point.hpp"
@@ -93,12 +92,21 @@ struct CircumsolarRadiometer {
     CircumsolarSky sky;  // set by prepareCircumsolarSky
 };
 
-// Card-13 processing, after card 13a: turns deck.circumsolarMode into the
-// state, derives the missing half-angles in deck.Slope, deck.Apert and
-// deck.Limit, and prepares the integration.  Throws DeckRejected when the
-// derived Limit equals Slope in the full geometry (the penumbra function
-// divides by tan Limit - tan Slope).
-CircumsolarRadiometer setUpCircumsolarRadiometer(InputDeck& deck);
+// Cards 13 and 13a: whether a radiometer is described, and its half-angles
+// as given (degrees; 0 for one not given).
+struct CircumsolarCard {
+    std::int32_t circumsolarMode = 0;
+    float Slope = 0;
+    float Apert = 0;
+    float Limit = 0;
+};
+
+// Card-13 processing, after card 13a: turns the card's circumsolarMode into
+// the state, derives the missing half-angles (the radiometer's Slope, Apert
+// and Limit; as given in state 0), and prepares the integration.  Throws
+// DeckRejected when the derived Limit equals Slope in the full geometry (the
+// penumbra function divides by tan Limit - tan Slope).
+CircumsolarRadiometer setUpCircumsolarRadiometer(const CircumsolarCard& card);
 
 // Once the aerosol model, the relative humidity and the zonal albedo of the
 // run are known (states 1 and 2): prepares the sky of the integration, which

@@ -25,46 +25,48 @@ void setZenithAngle(SunGeometry& sun) {
 
 }  // namespace
 
-GeometryRejection sunPositionOfCase(InputDeck& deck, const RefractingAir& air, SunGeometry& sun) {
-    switch (deck.massMode) {
+GeometryRejection sunPositionOfCase(const CaseReading& reading, const RefractingAir& air, SunGeometry& sun) {
+    switch (reading.massMode) {
         case 1:
-            if (deck.elevation > 90) return rejection(Reason::ElevationAbove90, deck.elevation);
-            sun.elevation = deck.elevation;
-            sun.Zenit = 90 - static_cast<double>(deck.elevation);
-            sun.azimuth = deck.azimuth;
+            if (reading.elevation > 90) return rejection(Reason::ElevationAbove90, reading.elevation);
+            sun.elevation = reading.elevation;
+            sun.Zenit = 90 - static_cast<double>(reading.elevation);
+            sun.azimuth = reading.azimuth;
             break;
         case 2: {
-            if (!(deck.airMassInput > 0)) return rejection(Reason::AirMassNotPositive, deck.airMassInput);
-            const AirMassInversion inverse = invertAirMass(deck.airMassInput);
-            if (!inverse.accepted) return rejection(Reason::AirMassAboveLimit, deck.airMassInput);
+            if (!(reading.airMassInput > 0)) return rejection(Reason::AirMassNotPositive, reading.airMassInput);
+            const AirMassInversion inverse = invertAirMass(reading.airMassInput);
+            if (!inverse.accepted) return rejection(Reason::AirMassAboveLimit, reading.airMassInput);
             sun.Zenit = inverse.zenith;
             sun.azimuth = 180;
-            sun.massRayleigh = deck.airMassInput;
+            sun.massRayleigh = reading.airMassInput;
             break;
         }
         case 3: {
-            if (deck.month < 1 || deck.month > 12) {
+            if (reading.month < 1 || reading.month > 12) {
                 GeometryRejection r = rejection(Reason::MonthOutOfRange, 0);
-                r.month = deck.month;
+                r.month = reading.month;
                 return r;
             }
             // No place on the Earth: the position routine would give a sun
             // of some other sky.  Longitudes are east-positive from -180 to
             // 180; 0 to 360 would shift the solar time by a day.
-            if (!(std::fabs(deck.latitude) <= 90)) return rejection(Reason::LatitudeOutOfRange, deck.latitude);
-            if (!(std::fabs(deck.longitude) <= 180)) return rejection(Reason::LongitudeOutOfRange, deck.longitude);
+            if (!(std::fabs(reading.latitude) <= 90)) return rejection(Reason::LatitudeOutOfRange, reading.latitude);
+            if (!(std::fabs(reading.longitude) <= 180)) return rejection(Reason::LongitudeOutOfRange, reading.longitude);
             // Universal time; one crossing of midnight moves the day (a day
             // already at the end of the whole numbers stays there).
-            float hourUT = static_cast<float>(static_cast<double>(deck.hour) - deck.timeZone);
+            float hourUT = static_cast<float>(static_cast<double>(reading.hour) - reading.timeZone);
+            std::int32_t dayUT = reading.day;
             if (hourUT > 24) {
                 hourUT = static_cast<float>(hourUT - 24.0);
-                if (deck.day < std::numeric_limits<std::int32_t>::max()) deck.day += 1;
+                if (dayUT < std::numeric_limits<std::int32_t>::max()) dayUT += 1;
             } else if (hourUT < 0) {
                 hourUT = static_cast<float>(hourUT + 24.0);
-                if (deck.day > std::numeric_limits<std::int32_t>::min()) deck.day -= 1;
+                if (dayUT > std::numeric_limits<std::int32_t>::min()) dayUT -= 1;
             }
-            const SolarPosition p = solarPosition(hourUT, deck.latitude, deck.longitude, air.pressure,
-                                                  air.temperature, deck.year, deck.month, deck.day);
+            const SolarPosition p = solarPosition(hourUT, reading.latitude, reading.longitude, air.pressure,
+                                                  air.temperature, reading.year, reading.month, dayUT);
+            sun.dayUT = dayUT;
             sun.hourUT = hourUT;
             sun.Zenit = p.zenith;
             sun.azimuth = p.azimuth;
@@ -77,20 +79,20 @@ GeometryRejection sunPositionOfCase(InputDeck& deck, const RefractingAir& air, S
         case 4:
             throw std::logic_error("massMode 4 has its own time steps");
         default:
-            if (deck.Zenit < 0) return rejection(Reason::NegativeZenith, deck.Zenit);
-            sun.Zenit = deck.Zenit;
-            sun.azimuth = deck.azimuth;
+            if (reading.Zenit < 0) return rejection(Reason::NegativeZenith, reading.Zenit);
+            sun.Zenit = reading.Zenit;
+            sun.azimuth = reading.azimuth;
             break;
     }
 
-    if (deck.massMode != 2) {
+    if (reading.massMode != 2) {
         if (sun.Zenit > 90) return rejection(Reason::ZenithBelowHorizon, sun.Zenit);
         sun.massRayleigh = rayleighAirMass(sun.Zenit);
     }
-    if (deck.massMode == 3) {
-        sun.dayOfYear = dayOfYear(deck.year, deck.month, deck.day);
-        sun.solarTime = static_cast<float>(deck.hour - (deck.timeZone - deck.longitude / 15) + sun.equationOfTime / 60.0);
-        deck.sunCorrection = static_cast<float>(1 / (static_cast<double>(sun.radiusVector) * sun.radiusVector));
+    if (reading.massMode == 3) {
+        sun.dayOfYear = dayOfYear(reading.year, reading.month, sun.dayUT);
+        sun.solarTime = static_cast<float>(reading.hour - (reading.timeZone - reading.longitude / 15) + sun.equationOfTime / 60.0);
+        sun.sunCorrection = static_cast<float>(1 / (static_cast<double>(sun.radiusVector) * sun.radiusVector));
     }
     setZenithAngle(sun);
     computeOpticalMasses(sun);
@@ -128,14 +130,14 @@ void writeSolarPositionBlock(RecordSink& report, const SunGeometry& sun) {
                  {sun.Zenit, sun.azimuth, sun.massRayleigh, sun.massWater, sun.massOzone, sun.massNO2, sun.massAerosol});
 }
 
-void writeDateBlock(RecordSink& report, const InputDeck& deck, const SunGeometry& sun) {
+void writeDateBlock(RecordSink& report, const CaseReading& reading, const SunGeometry& sun) {
     static const RecordLayout kDate(
         R"~("  Results below are for this specific day:", /, "   Year", " = ", I4, "  Month = ", I2, "  Day = ", I2, )~"
         R"~("  Hour (LST) = ", F6.3, /, "   Julian Day = ", F12.3, "  Day of Year = ", I3, "  Hour (Univers", )~"
         R"~("al Time) = ", F6.3, /, "   Declination = ", F7.3, " deg.", "  Radius vector = ", F7.5, )~"
         R"~("  Equation of Time (min) = ", F7.3, /, "   Local Apparent Time (or Solar Time): ", F7.3, /, /)~");
     writeRecords(report, kDate,
-                 {deck.year, deck.month, deck.day, deck.hour, sun.julianDay, sun.dayOfYear, sun.hourUT, sun.declination,
+                 {reading.year, reading.month, sun.dayUT, reading.hour, sun.julianDay, sun.dayOfYear, sun.hourUT, sun.declination,
                   sun.radiusVector, sun.equationOfTime, sun.solarTime});
 }
 
@@ -146,14 +148,14 @@ void finishCaseZenith(SunGeometry& sun) {
     sun.sinZenith = static_cast<float>(std::sin(sun.zenithRadians));
 }
 
-bool computeCaseGeometry(InputDeck& deck, const RefractingAir& air, SunGeometry& sun, RecordSink& report) {
-    const GeometryRejection r = sunPositionOfCase(deck, air, sun);
+bool computeCaseGeometry(const CaseReading& reading, const RefractingAir& air, SunGeometry& sun, RecordSink& report) {
+    const GeometryRejection r = sunPositionOfCase(reading, air, sun);
     if (r.rejected()) {
         writeGeometryError(report, r);
         return false;
     }
     writeSolarPositionBlock(report, sun);
-    if (deck.massMode == 3) writeDateBlock(report, deck, sun);
+    if (reading.massMode == 3) writeDateBlock(report, reading, sun);
     finishCaseZenith(sun);
     return true;
 }

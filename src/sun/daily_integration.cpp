@@ -53,38 +53,33 @@ float add(float sum, double value) {
 
 }  // namespace
 
-DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day) {
-    // Daily results have no spreadsheet file and no scans.
-    deck.scanMode = 0;
-    if (deck.printMode == 2) deck.printMode = 0;
-    if (deck.printMode == 3) deck.printMode = 1;
-
+DaySetUp setUpDailyDay(const DailyCard& card, DailyDay& day) {
     day = DailyDay{};
-    day.month = deck.month;
-    day.latitude = deck.latitude;
-    day.timeStep = deck.timeStep;
-    if (deck.month < 1 || deck.month > 12) return DaySetUp::MonthUndefined;
-    if (!(std::fabs(deck.latitude) <= 90)) return DaySetUp::LatitudeOutOfRange;
+    day.month = card.month;
+    day.latitude = card.latitude;
+    day.timeStep = card.timeStep;
+    if (card.month < 1 || card.month > 12) return DaySetUp::MonthUndefined;
+    if (!(std::fabs(card.latitude) <= 90)) return DaySetUp::LatitudeOutOfRange;
 
-    const auto m = static_cast<std::size_t>(deck.month - 1);
+    const auto m = static_cast<std::size_t>(card.month - 1);
     day.declination = kMonthlyDeclination[m];
-    day.declinationDifference = static_cast<float>(std::fabs(static_cast<double>(day.declination) - deck.latitude));
+    day.declinationDifference = static_cast<float>(std::fabs(static_cast<double>(day.declination) - card.latitude));
     if (day.declinationDifference > kLargestDeclinationDifference) return DaySetUp::SunTooLow;
 
-    deck.sunCorrection = kMonthlyDistanceFactor[m];
+    day.distanceFactor = kMonthlyDistanceFactor[m];
 
-    if (!(deck.timeStep > 0)) {
+    if (!(card.timeStep > 0)) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(deck.timeStep));
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(card.timeStep));
         throw DeckRejected(std::string("CARD 17a: the time step of the monthly-average day = ") + text + " min must be above 0.");
     }
 
-    float phi = static_cast<float>(deck.latitude * kDegreesToRadians);
+    float phi = static_cast<float>(card.latitude * kDegreesToRadians);
     // Rounding to single precision carries ±90 degrees a little beyond ±π/2,
     // which would turn the pole's polar day into a polar night; the pole is
     // held just inside.
     const double halfPi = std::acos(0.0);
-    if (std::fabs(deck.latitude) <= 90.0 && std::fabs(static_cast<double>(phi)) > halfPi) {
+    if (std::fabs(card.latitude) <= 90.0 && std::fabs(static_cast<double>(phi)) > halfPi) {
         phi = std::copysign(std::nextafter(static_cast<float>(halfPi), 0.0f), phi);
     }
     const float delta = static_cast<float>(static_cast<double>(day.declination) * kDegreesToRadians);
@@ -108,15 +103,15 @@ DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day) {
     day.sunrise = static_cast<float>(12.0 - 12.0 * ws / kPi);
     day.dayLength = static_cast<float>((12.0 - day.sunrise) * 2.0);
     day.meanCosZenith = ws > 0 ? static_cast<float>(day.cosLatitudeCosDeclination * (std::sin(ws) - ws * X) / ws) : 0.0f;
-    day.extraterrestrialIrradiation = static_cast<float>(static_cast<double>(deck.solarConstant) * kDailyIrradiationFactor * deck.sunCorrection *
+    day.extraterrestrialIrradiation = static_cast<float>(static_cast<double>(card.solarConstant) * kDailyIrradiationFactor * day.distanceFactor *
                                                          ws * day.meanCosZenith);
 
     // Each step stands for timeStep minutes in the morning and as many in
     // the afternoon: timeStep / 30 hours.
-    const double stepHours = static_cast<double>(deck.timeStep) / 30.0;
+    const double stepHours = static_cast<double>(card.timeStep) / 30.0;
     day.energyFactor = static_cast<float>(stepHours * kHourlyIrradiationFactor);
     day.illuminanceFactor = day.dayLength > 0 ? static_cast<float>(stepHours / day.dayLength) : 0.0f;
-    day.halfStep = static_cast<float>(static_cast<double>(deck.timeStep) / 120.0 * kPi / 12.0);
+    day.halfStep = static_cast<float>(static_cast<double>(card.timeStep) / 120.0 * kPi / 12.0);
     return DaySetUp::Ready;
 }
 
@@ -168,7 +163,7 @@ void writeDailyHeader(RecordSink& report, const DailyDay& day) {
     writeRecords(report, kHeaderLayout, {day.month, day.latitude, day.sunrise, day.dayLength, day.timeStep});
 }
 
-void accumulateDailyStep(DailySums& s, const InputDeck& deck, float cosZenith, const BroadbandTotals& t, float erythemalIrradiance) {
+void accumulateDailyStep(DailySums& s, const DailyOptions& options, float cosZenith, const BroadbandTotals& t, float erythemalIrradiance) {
     // Direct and diffuse after the circumsolar split (equal to the plain
     // values when no correction is active).
     s.directNormal = add(s.directNormal, t.directCircumsolarBroadband);
@@ -178,8 +173,8 @@ void accumulateDailyStep(DailySums& s, const InputDeck& deck, float cosZenith, c
     s.globalTilt = add(s.globalTilt, t.globalTiltBroadband);
     // The erythemal weighted irradiance (W/m2) makes 1000 × E × the sum a
     // daily dose in kJ/m2.
-    if (deck.uvMode == 1) s.ultraviolet = add(s.ultraviolet, erythemalIrradiance);
-    if (deck.illuminanceMode != 0) {
+    if (options.uv) s.ultraviolet = add(s.ultraviolet, erythemalIrradiance);
+    if (options.illuminance) {
         s.illuminanceDirect = add(s.illuminanceDirect, static_cast<double>(cosZenith) * t.illuminanceBeamCircumsolar);
         s.illuminanceDiffuse = add(s.illuminanceDiffuse, t.illuminanceDiffuseCircumsolar);
         s.illuminanceGlobal = add(s.illuminanceGlobal, t.illuminanceGlobal);
@@ -209,13 +204,13 @@ DailyFigures dailyFigures(const DailyDay& day, const DailySums& s) {
     return f;
 }
 
-void writeDailyResults(RecordSink& report, const InputDeck& deck, const DailyDay& day, const DailySums& s) {
+void writeDailyResults(RecordSink& report, const DailyOptions& options, const DailyDay& day, const DailySums& s) {
     if (day.stepsComputed == 0) writeDailyHeader(report, day);
     const DailyFigures f = dailyFigures(day, s);
     writeRecords(report, kIrradiationsLayout,
                  {f.extraterrestrial, f.directHorizontal, f.diffuse, f.globalHorizontal, f.globalTilt, f.directNormal, f.clearness});
-    if (deck.uvMode == 1) writeRecords(report, kUvDoseLayout, {f.erythemalDose});
-    if (deck.illuminanceMode != 0) {
+    if (options.uv) writeRecords(report, kUvDoseLayout, {f.erythemalDose});
+    if (options.illuminance) {
         writeRecords(report, kIlluminancesLayout,
                      {f.illuminanceDirect, f.illuminanceDiffuse, f.illuminanceGlobal, f.illuminanceTilt, f.illuminanceET});
     }

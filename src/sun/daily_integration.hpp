@@ -9,18 +9,34 @@
 
 #include <cstdint>
 
-#include "deck/input_deck.hpp"
 #include "io/record_writer.hpp"
 #include "model/broadband_totals.hpp"
 #include "sun/sun_geometry.hpp"
 
 namespace telvan {
 
+// What the day reads of card 17a (massMode 4) and of card 11.
+struct DailyCard {
+    std::int32_t month = 0;
+    double latitude = 0;     // degrees
+    float timeStep = 0;      // minutes
+    float solarConstant = 0; // W/m2
+};
+
+// Which optional results the run sums over the day: the erythemal dose
+// (uvMode 1) and the illuminances (illuminanceMode not 0).
+struct DailyOptions {
+    bool uv = false;
+    bool illuminance = false;
+};
+
 // The day of one card-17a record (single precision, as the day is set up).
 struct DailyDay {
     std::int32_t month = 0;
     double latitude = 0;  // degrees
     float timeStep = 0;   // minutes
+
+    float distanceFactor = 0;         // the month's mean Sun-Earth distance factor: the day's sunCorrection
 
     float declination = 0;            // degrees, the month's mean
     float declinationDifference = 0;  // |declination - latitude|, degrees
@@ -59,14 +75,13 @@ struct DailySums {
 
 enum class DaySetUp { Ready, MonthUndefined, LatitudeOutOfRange, SunTooLow };
 
-// After each card-17a record of massMode 4.  Switches the run to daily
-// output (scanMode 0; printMode 2 to 0 and 3 to 1) and replaces
-// deck.sunCorrection by the month's factor; fills `day` from deck.month,
-// deck.latitude, deck.timeStep and deck.solarConstant.  A month outside
-// 1 … 12 or a noon sun lower than 5 degrees skips the case (write the block
-// of the result, then read the next record).  A time step of 0 or less throws
-// DeckRejected.
-DaySetUp setUpDailyDay(InputDeck& deck, DailyDay& day);
+// After each card-17a record of massMode 4 (and the switch to daily output,
+// applyDailyModeSwitches): fills `day` from the card.  On Ready the run's
+// sunCorrection becomes day.distanceFactor, the month's factor.  A month
+// outside 1 … 12 or a noon sun lower than 5 degrees skips the case (write
+// the block of the result, then read the next record).  A time step of 0 or
+// less throws DeckRejected.
+DaySetUp setUpDailyDay(const DailyCard& card, DailyDay& day);
 
 // Error blocks of the two skipped cases.
 void writeMonthUndefined(RecordSink& report, std::int32_t month);
@@ -84,7 +99,7 @@ void writeDailyHeader(RecordSink& report, const DailyDay& day);
 
 // After the spectral pass of a step: `totals` of the pass and, with uvMode 1,
 // the pass's CIE erythemal weighted irradiance W1 (effective W/m2).
-void accumulateDailyStep(DailySums& sums, const InputDeck& deck, float cosZenith, const BroadbandTotals& totals,
+void accumulateDailyStep(DailySums& sums, const DailyOptions& options, float cosZenith, const BroadbandTotals& totals,
                          float erythemalIrradiance);
 
 // The day's figures as the report prints them: irradiations (MJ m-2), the
@@ -102,6 +117,6 @@ DailyFigures dailyFigures(const DailyDay& day, const DailySums& sums);
 // then the UV dose (uvMode 1) and the illuminances (illuminanceMode not 0).
 // A day that had no time step at all (a step longer than the half-day) also
 // gets its header here, since no SPECTRUM block preceded it.
-void writeDailyResults(RecordSink& report, const InputDeck& deck, const DailyDay& day, const DailySums& sums);
+void writeDailyResults(RecordSink& report, const DailyOptions& options, const DailyDay& day, const DailySums& sums);
 
 }  // namespace telvan

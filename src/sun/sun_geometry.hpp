@@ -22,6 +22,8 @@ struct SunGeometry {
     float radiusVector = 0;    // AU
     float equationOfTime = 0;  // minutes
     float solarTime = 0;       // h, local apparent time
+    std::int32_t dayUT = 0;    // day of the month in universal time
+    float sunCorrection = 0;   // 1 / radiusVector²
 
     // Relative optical masses (1 at the zenith).
     float massRayleigh = 0;

@@ -20,8 +20,8 @@ AerosolState aerosolWithExponents(float alpha1, float alpha2, std::int32_t index
     return a;
 }
 
-InputDeck card9(std::int32_t mode, float value) {
-    InputDeck d;
+TurbidityCard card9(std::int32_t mode, float value) {
+    TurbidityCard d;
     d.turbidityMode = mode;
     switch (mode) {
         case 1: d.beta = value; break;

@@ -146,6 +146,20 @@ TEST(Command, StatusesOfUsageDeckAndDataFailures) {
         EXPECT_EQ(o.status, c.status) << c.args << ": " << o.output;
         EXPECT_NE(o.output.find(c.says), std::string::npos) << c.args << ": " << o.output;
     }
+    // A refused deck (a spreadsheet code outside the catalogue): exit 3, and
+    // the report says why, with or without the progress line.
+    std::string deck = readFile(golden("04-dates-tracking-triangular-all-variables"));
+    deck.replace(deck.find("17 18 19 20"), 2, "40");
+    writeFile(cwd / "refused.inp", deck);
+    for (const char* shown : {"--quiet", "--progress"}) {
+        const Outcome o = shell(cwd.path(), telvan() + " run refused.inp --out r" + std::string(shown + 2) + " " + shown +
+                                                " --data " + quoted(fixtureDir() / "library"));
+        EXPECT_EQ(o.status, 3) << o.output;
+        EXPECT_NE(o.output.find("Card 12c"), std::string::npos) << o.output;
+        const std::string report = readFile(cwd / ("r" + std::string(shown + 2)) / "refused.OUT");
+        EXPECT_NE(report.find("RUN ABORTED: the deck was rejected"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(cwd / ("r" + std::string(shown + 2)) / "refused.csv"));
+    }
 }
 
 TEST(Command, CheckDataListsWhatTheLibraryLacks) {

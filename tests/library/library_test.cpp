@@ -158,6 +158,30 @@ TEST(Library, SpectraInMemoryAreThoseTheSpreadsheetPrints) {
     }
 }
 
+TEST(Library, SpectraCodesKeepOnlyTheVariablesAskedFor) {
+    Options all;
+    all.spectra = true;
+    Options some = all;
+    some.spectraCodes = {8, 2};
+    some.jobs = 2;
+    const Results full = run(library(), goldenDeck("03-airmass-variantC-scan-gaussian"), all);
+    const Results part = run(library(), goldenDeck("03-airmass-variantC-scan-gaussian"), some);
+    ASSERT_EQ(part.cases.size(), full.cases.size());
+    for (std::size_t c = 0; c < full.cases.size(); ++c) {
+        const Spectra& s = *part.cases[c].spectra;
+        EXPECT_EQ(s.wavelengths, full.cases[c].spectra->wavelengths);
+        for (int code = 1; code <= 32; ++code) {
+            if (code == 2 || code == 8) {
+                EXPECT_EQ(s.variable(code), full.cases[c].spectra->variable(code)) << code;
+            } else {
+                EXPECT_TRUE(s.variable(code).empty()) << code;
+            }
+        }
+    }
+    some.spectraCodes = {33};
+    EXPECT_THROW(run(library(), goldenDeck("03-airmass-variantC-scan-gaussian"), some), Error);
+}
+
 TEST(Library, RunsOnSeveralThreadsShareOneLibrary) {
     const char* const names[] = {kGoldenDecks[0], kGoldenDecks[3], kGoldenDecks[6]};
     std::vector<Results> alone;

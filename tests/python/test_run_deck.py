@@ -217,3 +217,8 @@ def test_spectra_are_views_of_the_librarys_arrays(library):
     assert np.shares_memory(first, again) and not first.flags.writeable
     del results
     assert np.isfinite(first).all()  # the view keeps the results alive
+    text = (EXAMPLES / "reference-am15.inp").read_text(encoding="latin-1")
+    some = telvan._telvan.run(library._native, text, spectra=True, codes=[8])
+    np.testing.assert_array_equal(some.spectrum(0, 8), first)
+    with pytest.raises(ValueError, match="no spectrum of code 2"):
+        some.spectrum(0, 2)

@@ -13,13 +13,8 @@
 namespace telvan {
 namespace {
 
-InputDeck card13(float slope, float apert, float limit, std::int32_t mode = 1) {
-    InputDeck deck;
-    deck.circumsolarMode = mode;
-    deck.Slope = slope;
-    deck.Apert = apert;
-    deck.Limit = limit;
-    return deck;
+CircumsolarCard card13(float slope, float apert, float limit, std::int32_t mode = 1) {
+    return {mode, slope, apert, limit};
 }
 
 SunGeometry sunAt(double zenith, float massRayleigh) {
@@ -73,28 +68,27 @@ TEST(CircumsolarCard, StatesAndDerivedAngles) {
         {0, 1, 5.5f, -1, 0, 1, 5.5f, 0},
     };
     for (const Case& c : cases) {
-        InputDeck deck = card13(c.slope, c.apert, c.limit);
-        const CircumsolarRadiometer r = setUpCircumsolarRadiometer(deck);
+        const CircumsolarCard card = card13(c.slope, c.apert, c.limit);
+        const CircumsolarRadiometer r = setUpCircumsolarRadiometer(card);
         SCOPED_TRACE(::testing::Message() << c.slope << " " << c.apert << " " << c.limit);
         EXPECT_EQ(r.state, c.state);
-        EXPECT_EQ(deck.circumsolarMode, c.state);
-        EXPECT_FLOAT_EQ(deck.Slope, c.derivedSlope);
-        EXPECT_FLOAT_EQ(deck.Apert, c.derivedApert);
-        EXPECT_FLOAT_EQ(deck.Limit, c.derivedLimit);
+        EXPECT_FLOAT_EQ(r.Slope, c.derivedSlope);
+        EXPECT_FLOAT_EQ(r.Apert, c.derivedApert);
+        EXPECT_FLOAT_EQ(r.Limit, c.derivedLimit);
         EXPECT_EQ(r.pointCount, c.points);
         EXPECT_EQ(r.theta.size(), static_cast<std::size_t>(c.points));
     }
     // Card value 0: no correction, whatever the angles.
-    InputDeck off = card13(0.5f, 2.9f, 0, 0);
-    EXPECT_EQ(setUpCircumsolarRadiometer(off).state, 0);
+    const CircumsolarRadiometer off = setUpCircumsolarRadiometer(card13(0.5f, 2.9f, 0, 0));
+    EXPECT_EQ(off.state, 0);
     EXPECT_FLOAT_EQ(off.Limit, 0.0f);
 }
 
 TEST(CircumsolarCard, DerivedPenumbraConstants) {
     // Slope 1, Limit 4: tan 1° = 0.01745506, tan 4° = 0.06992681,
     // R = 0.08738188 / 0.05247175 = 1.665313, Q = 2 / 0.05247175 = 38.11575.
-    InputDeck deck = card13(1, 0, 4);
-    const CircumsolarRadiometer r = setUpCircumsolarRadiometer(deck);
+    const CircumsolarCard card = card13(1, 0, 4);
+    const CircumsolarRadiometer r = setUpCircumsolarRadiometer(card);
     EXPECT_NEAR(r.S, 0.01745329, 1e-8);
     EXPECT_NEAR(r.R, 1.665313, 1e-6);
     EXPECT_NEAR(r.Q, 38.11575, 1e-5);
@@ -105,7 +99,7 @@ TEST(CircumsolarCard, DerivedPenumbraConstants) {
     EXPECT_NEAR(penumbraFunction(r, 4.0 * kDegreesToRadians), 0.0, 1e-6);
 
     // Aperture only: no penumbra.
-    InputDeck apertureOnly = card13(0, 2.5f, 0);
+    const CircumsolarCard apertureOnly = card13(0, 2.5f, 0);
     const CircumsolarRadiometer a = setUpCircumsolarRadiometer(apertureOnly);
     EXPECT_FLOAT_EQ(a.S, 0);
     EXPECT_FLOAT_EQ(a.R, 0);
@@ -114,9 +108,9 @@ TEST(CircumsolarCard, DerivedPenumbraConstants) {
 }
 
 TEST(CircumsolarCard, LimitEqualToSlopeIsRejected) {
-    InputDeck deck = card13(2, 2, 2);
-    EXPECT_THROW(setUpCircumsolarRadiometer(deck), DeckRejected);
-    InputDeck derived = card13(1.5f, 1.5f, 0);  // Limit = 2 × 1.5 - 1.5
+    const CircumsolarCard card = card13(2, 2, 2);
+    EXPECT_THROW(setUpCircumsolarRadiometer(card), DeckRejected);
+    const CircumsolarCard derived = card13(1.5f, 1.5f, 0);  // Limit = 2 × 1.5 - 1.5
     EXPECT_THROW(setUpCircumsolarRadiometer(derived), DeckRejected);
 }
 
@@ -149,12 +143,12 @@ TEST(CircumsolarCard, ReportLinesOfEachState) {
          "\r\n"},
     };
     for (const Case& c : cases) {
-        InputDeck deck = card13(c.slope, c.apert, c.limit);
+        const CircumsolarCard card = card13(c.slope, c.apert, c.limit);
         StringSink report;
-        writeCircumsolarReport(report, setUpCircumsolarRadiometer(deck));
+        writeCircumsolarReport(report, setUpCircumsolarRadiometer(card));
         EXPECT_EQ(report.text(), c.expected);
     }
-    InputDeck off = card13(0, 0, 0, 0);
+    const CircumsolarCard off = card13(0, 0, 0, 0);
     StringSink report;
     writeCircumsolarReport(report, setUpCircumsolarRadiometer(off));
     EXPECT_EQ(report.text(), "");
@@ -225,8 +219,8 @@ TEST(CircumsolarIntegral, AgreesWithTheModelOfTheAureole) {
         {1, 0, 4, kSraContinental, 50, 0.5f, 0.14f, 0.25f, 2.0f, 0.3f, 0.9, 1.197740e-02},
     };
     for (const Case& c : cases) {
-        InputDeck deck = card13(c.slope, c.apert, c.limit);
-        const CircumsolarRadiometer r = setUpCircumsolarRadiometer(deck);
+        const CircumsolarCard card = card13(c.slope, c.apert, c.limit);
+        const CircumsolarRadiometer r = setUpCircumsolarRadiometer(card);
         SpectralPoint p;
         p.wavelengthMicron = c.micron;
         p.tauRayleigh = c.tauRayleigh;
@@ -246,8 +240,8 @@ TEST(CircumsolarIntegral, ThePreparedSkyGivesTheSameIntegralBitForBit) {
     const float humidities[] = {0, 35, 70, 75, 80, 98.5f, 99, 100};
     const float microns[] = {0.28f, 0.3f, 0.42f, 0.55f, 0.6f, 0.694f, 0.9f, 1.06f, 1.3f, 1.536f, 2.2f, 4.0f};
     for (const auto& [slope, apert, limit] : {std::array<float, 3>{0.5f, 2.9f, 0}, std::array<float, 3>{0, 2.5f, 0}}) {
-        InputDeck deck = card13(slope, apert, limit);
-        const CircumsolarRadiometer general = setUpCircumsolarRadiometer(deck);
+        const CircumsolarCard card = card13(slope, apert, limit);
+        const CircumsolarRadiometer general = setUpCircumsolarRadiometer(card);
         for (const std::int32_t model : models) {
             for (const float humidity : humidities) {
                 CircumsolarRadiometer prepared = general;
@@ -285,8 +279,8 @@ void computeCircumsolar(const CircumsolarRadiometer& r, std::int32_t model, floa
 }
 
 TEST(CircumsolarSplit, MovesTheAureoleFromDiffuseToDirect) {
-    InputDeck deck = card13(0, 2.5f, 0);
-    const CircumsolarRadiometer r = setUpCircumsolarRadiometer(deck);
+    const CircumsolarCard card = card13(0, 2.5f, 0);
+    const CircumsolarRadiometer r = setUpCircumsolarRadiometer(card);
     SpectralPoint p;
     p.wavelengthMicron = 0.5f;
     p.tauRayleigh = 0.1f;
@@ -327,8 +321,8 @@ TEST(CircumsolarSplit, MovesTheAureoleFromDiffuseToDirect) {
 
 TEST(CircumsolarSplit, SkippedStatesPassTheBeamAndDiffuse) {
     for (const float apert : {0.0f, 6.0f}) {  // states -2 and -1
-        InputDeck deck = card13(0, apert, 0);
-        const CircumsolarRadiometer r = setUpCircumsolarRadiometer(deck);
+        const CircumsolarCard card = card13(0, apert, 0);
+        const CircumsolarRadiometer r = setUpCircumsolarRadiometer(card);
         ASSERT_LT(r.state, 0);
         SpectralPoint p;
         p.directNormal = 1.2;

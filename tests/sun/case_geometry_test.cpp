@@ -17,21 +17,21 @@ struct Outcome {
     std::string report;
 };
 
-Outcome run(InputDeck& deck, SunGeometry& sun) {
+Outcome run(const CaseReading& reading, SunGeometry& sun) {
     StringSink report;
-    const bool computed = computeCaseGeometry(deck, seaLevel(), sun, report);
+    const bool computed = computeCaseGeometry(reading, seaLevel(), sun, report);
     return {computed, report.text()};
 }
 
 std::string equals() { return std::string(100, '='); }
 
 TEST(CaseGeometry, GivenZenithWritesTheSolarPositionBlock) {
-    InputDeck deck;
-    deck.massMode = 0;
-    deck.Zenit = 60;
-    deck.azimuth = 180;
+    CaseReading reading;
+    reading.massMode = 0;
+    reading.Zenit = 60;
+    reading.azimuth = 180;
     SunGeometry sun;
-    const Outcome o = run(deck, sun);
+    const Outcome o = run(reading, sun);
     ASSERT_TRUE(o.computed);
     // Masses at 60 degrees from an independent evaluation of the laws:
     // Rayleigh 1.99487, water 1.99921, ozone 1.98792, NO2 1.99146, aerosol 1.99866.
@@ -72,39 +72,39 @@ TEST(CaseGeometry, RejectedReadingsWriteOnlyTheirErrorRecord) {
         {3, 0, 0, 0, 13, "** ERROR! Value of month =   13 is not from 1 to 12"},
     };
     for (const Case& c : cases) {
-        InputDeck deck;
-        deck.massMode = c.massMode;
-        deck.Zenit = c.zenith;
-        deck.elevation = c.elevation;
-        deck.airMassInput = c.airMass;
-        deck.year = 2000;
-        deck.month = c.month;
-        deck.day = 1;
+        CaseReading reading;
+        reading.massMode = c.massMode;
+        reading.Zenit = c.zenith;
+        reading.elevation = c.elevation;
+        reading.airMassInput = c.airMass;
+        reading.year = 2000;
+        reading.month = c.month;
+        reading.day = 1;
         SunGeometry sun;
-        const Outcome o = run(deck, sun);
+        const Outcome o = run(reading, sun);
         EXPECT_FALSE(o.computed) << c.expected;
         EXPECT_EQ(o.report, std::string("\r\n\r\n") + c.expected + "\r\n");
     }
 }
 
 TEST(CaseGeometry, ElevationZeroIsTheHorizon) {
-    InputDeck deck;
-    deck.massMode = 1;
-    deck.elevation = 0;
-    deck.azimuth = 270;
+    CaseReading reading;
+    reading.massMode = 1;
+    reading.elevation = 0;
+    reading.azimuth = 270;
     SunGeometry sun;
-    ASSERT_TRUE(run(deck, sun).computed);
+    ASSERT_TRUE(run(reading, sun).computed);
     EXPECT_EQ(sun.Zenit, 90.0);
     EXPECT_EQ(sun.azimuth, 270.0);
     EXPECT_EQ(sun.elevation, 0.0f);
 }
 
 TEST(CaseGeometry, AirMassGivenKeepsTheGivenRayleighMass) {
-    InputDeck deck;
-    deck.massMode = 2;
-    deck.airMassInput = 1.5f;
+    CaseReading reading;
+    reading.massMode = 2;
+    reading.airMassInput = 1.5f;
     SunGeometry sun;
-    const Outcome o = run(deck, sun);
+    const Outcome o = run(reading, sun);
     ASSERT_TRUE(o.computed);
     EXPECT_EQ(sun.massRayleigh, 1.5f);
     EXPECT_EQ(sun.azimuth, 180.0);
@@ -113,25 +113,24 @@ TEST(CaseGeometry, AirMassGivenKeepsTheGivenRayleighMass) {
     EXPECT_NEAR(sun.massO2, 1.5, 0.005);
 
     // 38.2 is accepted; its zenith, a little beyond 90, is limited to 90.
-    deck.airMassInput = 38.2f;
-    ASSERT_TRUE(run(deck, sun).computed);
+    reading.airMassInput = 38.2f;
+    ASSERT_TRUE(run(reading, sun).computed);
     EXPECT_EQ(sun.Zenit, 90.0);
     EXPECT_EQ(sun.massRayleigh, 38.2f);
 }
 
 TEST(CaseGeometry, DateTimeAndPlaceWriteTheDateBlock) {
-    InputDeck deck;
-    deck.massMode = 3;
-    deck.year = 2000;
-    deck.month = 6;
-    deck.day = 21;
-    deck.hour = 12;
-    deck.latitude = 40;
-    deck.longitude = -105;
-    deck.timeZone = -7;
-    deck.sunCorrection = 1;
+    CaseReading reading;
+    reading.massMode = 3;
+    reading.year = 2000;
+    reading.month = 6;
+    reading.day = 21;
+    reading.hour = 12;
+    reading.latitude = 40;
+    reading.longitude = -105;
+    reading.timeZone = -7;
     SunGeometry sun;
-    const Outcome o = run(deck, sun);
+    const Outcome o = run(reading, sun);
     ASSERT_TRUE(o.computed);
     // Independent evaluation: zenith 16.564165, azimuth 178.486, Julian day
     // 2451717.2917, day 173, declination 23.43657, radius vector 1.0163171,
@@ -149,42 +148,42 @@ TEST(CaseGeometry, DateTimeAndPlaceWriteTheDateBlock) {
     EXPECT_NE(o.report.find("    Zenith Angle (apparent) = 16.564  Azimuth (from North) =  178.49\r\n"),
               std::string::npos);
     // 1 / 1.0163171²
-    EXPECT_NEAR(deck.sunCorrection, 0.96814746f, 1e-6f);
+    EXPECT_NEAR(sun.sunCorrection, 0.96814746f, 1e-6f);
     EXPECT_EQ(sun.dayOfYear, 173);
 }
 
 TEST(CaseGeometry, UniversalTimePastMidnightMovesTheDay) {
-    InputDeck deck;
-    deck.massMode = 3;
-    deck.year = 2000;
-    deck.month = 6;
-    deck.day = 21;
-    deck.latitude = 40;
-    deck.longitude = -105;
-    deck.timeZone = -7;
+    CaseReading reading;
+    reading.massMode = 3;
+    reading.year = 2000;
+    reading.month = 6;
+    reading.day = 21;
+    reading.latitude = 40;
+    reading.longitude = -105;
+    reading.timeZone = -7;
 
     // 19.5 h local is 2.5 h UT on the 22nd: the geometric sun is 0.449
     // degrees down, refraction (0.670) brings it up and the case is computed.
-    deck.hour = 19.5f;
+    reading.hour = 19.5f;
     SunGeometry sun;
-    ASSERT_TRUE(run(deck, sun).computed);
-    EXPECT_EQ(deck.day, 22);
+    const Outcome late = run(reading, sun);
+    ASSERT_TRUE(late.computed);
+    EXPECT_EQ(sun.dayUT, 22);
+    EXPECT_NE(late.report.find("   Year = 2000  Month =  6  Day = 22  Hour (LST) = 19.500\r\n"), std::string::npos);
     EXPECT_EQ(sun.hourUT, 2.5f);
     EXPECT_NEAR(sun.Zenit, static_cast<float>(89.779095), 1e-6);
 
     // hour - timeZone exactly 24 stays 24 on the same day.
-    deck.day = 21;
-    deck.hour = 17;
-    run(deck, sun);
-    EXPECT_EQ(deck.day, 21);
+    reading.hour = 17;
+    run(reading, sun);
+    EXPECT_EQ(sun.dayUT, 21);
     EXPECT_EQ(sun.hourUT, 24.0f);
 
     // Before midnight UT going back: 1 h local at zone +3 is 22 h UT the day before.
-    deck.day = 21;
-    deck.hour = 1;
-    deck.timeZone = 3;
-    run(deck, sun);
-    EXPECT_EQ(deck.day, 20);
+    reading.hour = 1;
+    reading.timeZone = 3;
+    run(reading, sun);
+    EXPECT_EQ(sun.dayUT, 20);
     EXPECT_EQ(sun.hourUT, 22.0f);
 }
 

@@ -7,20 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "deck/deck_cards.hpp"
 #include "io/io_failure.hpp"
 
 namespace telvan {
 namespace {
 
-InputDeck dailyDeck(std::int32_t month, double latitude, float timeStep) {
-    InputDeck deck;
-    deck.massMode = 4;
-    deck.month = month;
-    deck.latitude = latitude;
-    deck.timeStep = timeStep;
-    deck.solarConstant = 1367;
-    deck.sunCorrection = 1;
-    return deck;
+DailyCard dailyDeck(std::int32_t month, double latitude, float timeStep) {
+    return {.month = month, .latitude = latitude, .timeStep = timeStep, .solarConstant = 1367};
 }
 
 TEST(DailyIntegration, DaySetUpAtTheEquatorAndInThePolarDay) {
@@ -38,7 +32,7 @@ TEST(DailyIntegration, DaySetUpAtTheEquatorAndInThePolarDay) {
         {6, 40.0, 110.9398f, 4.604012f, 14.791975f, 0.591831f, 41.7464f, 0.969f},
     };
     for (const Case& c : cases) {
-        InputDeck deck = dailyDeck(c.month, c.latitude, 60);
+        const DailyCard deck = dailyDeck(c.month, c.latitude, 60);
         DailyDay day;
         ASSERT_EQ(setUpDailyDay(deck, day), DaySetUp::Ready);
         SCOPED_TRACE(::testing::Message() << c.month << " " << c.latitude);
@@ -47,7 +41,7 @@ TEST(DailyIntegration, DaySetUpAtTheEquatorAndInThePolarDay) {
         EXPECT_NEAR(day.dayLength, c.dayLength, 1e-5);
         EXPECT_NEAR(day.meanCosZenith, c.meanCos, 2e-6);
         EXPECT_NEAR(day.extraterrestrialIrradiation, c.irradiation, 2e-4);
-        EXPECT_FLOAT_EQ(deck.sunCorrection, c.distanceFactor);
+        EXPECT_FLOAT_EQ(day.distanceFactor, c.distanceFactor);
         EXPECT_NEAR(day.energyFactor, 0.0072, 1e-9);  // 60/30 h × 0.0036
         EXPECT_NEAR(day.illuminanceFactor, 2.0 / c.dayLength, 1e-7);
         EXPECT_NEAR(day.halfStep, 7.5 * std::numbers::pi / 180, 1e-7);
@@ -59,11 +53,11 @@ TEST(DailyIntegration, TheDailyModeSwitchesOffScansAndTheSpreadsheet) {
         std::int32_t printMode, expected;
     };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}, Case{3, 1}}) {
-        InputDeck deck = dailyDeck(6, 40, 60);
+        InputDeck deck;
+        deck.massMode = 4;
         deck.scanMode = 1;
         deck.printMode = c.printMode;
-        DailyDay day;
-        setUpDailyDay(deck, day);
+        applyDailyModeSwitches(deck);
         EXPECT_EQ(deck.scanMode, 0);
         EXPECT_EQ(deck.printMode, c.expected);
     }
@@ -73,7 +67,7 @@ TEST(DailyIntegration, SixtyMinuteStepsAtTheEquator) {
     // Hour angles 7.5, 22.5, … 82.5 degrees (the last one at ωs - 7.5°); with
     // δ = -1.8° and φ = 0: cos Z = cos ω cos δ, and the azimuth from
     // cos A = sin δ / sin Z measured from North (worked in Python).
-    InputDeck deck = dailyDeck(3, 0.0, 60);
+    const DailyCard deck = dailyDeck(3, 0.0, 60);
     DailyDay day;
     ASSERT_EQ(setUpDailyDay(deck, day), DaySetUp::Ready);
     struct Step {
@@ -98,7 +92,7 @@ TEST(DailyIntegration, SixtyMinuteStepsAtTheEquator) {
 TEST(DailyIntegration, PolarDayStepsRoundToTheNorth) {
     // Latitude 80 in June: twelve steps up to 172.5°; the last one sees the
     // sun low in the North, zenith 76.8496°, azimuth 7.0839°.
-    InputDeck deck = dailyDeck(6, 80.0, 60);
+    const DailyCard deck = dailyDeck(6, 80.0, 60);
     DailyDay day;
     ASSERT_EQ(setUpDailyDay(deck, day), DaySetUp::Ready);
     SunGeometry sun;
@@ -114,7 +108,7 @@ TEST(DailyIntegration, PolarDayStepsRoundToTheNorth) {
     EXPECT_NEAR(lastAzimuth, 7.083852, 2e-4);
 
     // At the pole itself the sun stays at 90 - 23.07 degrees of zenith all day.
-    InputDeck pole = dailyDeck(6, 90.0, 60);
+    const DailyCard pole = dailyDeck(6, 90.0, 60);
     ASSERT_EQ(setUpDailyDay(pole, day), DaySetUp::Ready);
     EXPECT_NEAR(day.dayLength, 24, 1e-5);
     ASSERT_TRUE(nextDailyStep(day, sun));
@@ -122,14 +116,13 @@ TEST(DailyIntegration, PolarDayStepsRoundToTheNorth) {
 }
 
 TEST(DailyIntegration, StepLongerThanTheHalfDayGivesZeroResults) {
-    InputDeck deck = dailyDeck(6, 0.0, 800);
-    deck.uvMode = 1;
+    const DailyCard deck = dailyDeck(6, 0.0, 800);
     DailyDay day;
     ASSERT_EQ(setUpDailyDay(deck, day), DaySetUp::Ready);
     SunGeometry sun;
     EXPECT_FALSE(nextDailyStep(day, sun));
     StringSink report;
-    writeDailyResults(report, deck, day, DailySums{});
+    writeDailyResults(report, {.uv = true}, day, DailySums{});
     const std::string& text = report.text();
     // No time step means no SPECTRUM block, so the header comes here.
     EXPECT_EQ(text.find("\r\n\r\n Mean daily results for the average day of month  6 at latitude:   0.000 deg.\r\n"), 0u);
@@ -139,10 +132,9 @@ TEST(DailyIntegration, StepLongerThanTheHalfDayGivesZeroResults) {
 }
 
 TEST(DailyIntegration, SunTooLowAndUndefinedMonthSkipTheCase) {
-    InputDeck deck = dailyDeck(12, 70.0, 60);  // |-22.99 - 70| = 92.99
+    const DailyCard deck = dailyDeck(12, 70.0, 60);  // |-22.99 - 70| = 92.99
     DailyDay day;
     EXPECT_EQ(setUpDailyDay(deck, day), DaySetUp::SunTooLow);
-    EXPECT_FLOAT_EQ(deck.sunCorrection, 1.0f);  // not replaced for a skipped day
     StringSink report;
     writeSunTooLow(report, day);
     EXPECT_EQ(report.text(), "\r\n" + std::string(90, '*') +
@@ -152,12 +144,12 @@ TEST(DailyIntegration, SunTooLowAndUndefinedMonthSkipTheCase) {
                                  "The input data for this day are such that |declination - latitude| =   93.0 deg.]\r\n");
 
     // A difference of exactly 85 is accepted: -22.99 - 62.01.
-    InputDeck edge = dailyDeck(12, 62.01, 60);
+    const DailyCard edge = dailyDeck(12, 62.01, 60);
     EXPECT_EQ(setUpDailyDay(edge, day), DaySetUp::Ready);
-    InputDeck south = dailyDeck(6, -62.0, 60);  // 85.07
+    const DailyCard south = dailyDeck(6, -62.0, 60);  // 85.07
     EXPECT_EQ(setUpDailyDay(south, day), DaySetUp::SunTooLow);
 
-    InputDeck month13 = dailyDeck(13, 40.0, 60);
+    const DailyCard month13 = dailyDeck(13, 40.0, 60);
     EXPECT_EQ(setUpDailyDay(month13, day), DaySetUp::MonthUndefined);
     StringSink monthReport;
     writeMonthUndefined(monthReport, 13);
@@ -166,17 +158,15 @@ TEST(DailyIntegration, SunTooLowAndUndefinedMonthSkipTheCase) {
                                       "*** ERROR *** No monthly-average day is defined for this month--Case skipped!\r\n"
                                       "[This condition must be fulfilled: 1 <= month <= 12.\r\n"
                                       "The input data for this day are such that month = 13.]\r\n");
-    InputDeck month0 = dailyDeck(0, 40.0, 60);
+    const DailyCard month0 = dailyDeck(0, 40.0, 60);
     EXPECT_EQ(setUpDailyDay(month0, day), DaySetUp::MonthUndefined);
 
-    InputDeck noStep = dailyDeck(6, 40.0, 0);
+    const DailyCard noStep = dailyDeck(6, 40.0, 0);
     EXPECT_THROW(setUpDailyDay(noStep, day), DeckRejected);
 }
 
 TEST(DailyIntegration, StepsAccumulateTheBroadbandResults) {
-    InputDeck deck = dailyDeck(6, 40.0, 60);
-    deck.uvMode = 1;
-    deck.illuminanceMode = 1;
+    const DailyOptions options{.uv = true, .illuminance = true};
     BroadbandTotals t;
     t.directCircumsolarBroadband = 800;
     t.diffuseCircumsolarBroadband = 100;
@@ -188,9 +178,9 @@ TEST(DailyIntegration, StepsAccumulateTheBroadbandResults) {
     t.illuminanceGlobalTilt = 60;
     t.illuminanceET = 133.5f;
     DailySums sums;
-    accumulateDailyStep(sums, deck, 0.5f, t, 0.2f);
+    accumulateDailyStep(sums, options, 0.5f, t, 0.2f);
     t.illuminanceET = 133.25f;
-    accumulateDailyStep(sums, deck, 0.25f, t, 0.1f);
+    accumulateDailyStep(sums, options, 0.25f, t, 0.1f);
     EXPECT_FLOAT_EQ(sums.directNormal, 1600);
     EXPECT_FLOAT_EQ(sums.directHorizontal, 600);  // 0.5 × 800 + 0.25 × 800
     EXPECT_FLOAT_EQ(sums.diffuse, 200);
@@ -204,17 +194,14 @@ TEST(DailyIntegration, StepsAccumulateTheBroadbandResults) {
     EXPECT_FLOAT_EQ(sums.illuminanceET, 133.25f);  // the last step's
 
     // Without UV and illuminance nothing is added to those sums.
-    InputDeck plain = dailyDeck(6, 40.0, 60);
     DailySums none;
-    accumulateDailyStep(none, plain, 0.5f, t, 0.2f);
+    accumulateDailyStep(none, DailyOptions{}, 0.5f, t, 0.2f);
     EXPECT_EQ(none.ultraviolet, 0.0f);
     EXPECT_EQ(none.illuminanceGlobal, 0.0f);
 }
 
 TEST(DailyIntegration, DailyReportBlocks) {
-    InputDeck deck = dailyDeck(6, 40.0, 60);
-    deck.uvMode = 1;
-    deck.illuminanceMode = -1;
+    const DailyCard deck = dailyDeck(6, 40.0, 60);
     DailyDay day;
     ASSERT_EQ(setUpDailyDay(deck, day), DaySetUp::Ready);
     SunGeometry sun;
@@ -242,7 +229,7 @@ TEST(DailyIntegration, DailyReportBlocks) {
     sums.illuminanceTilt = 700;
     sums.illuminanceET = 133.5f;
     StringSink report;
-    writeDailyResults(report, deck, day, sums);
+    writeDailyResults(report, {.uv = true, .illuminance = true}, day, sums);
     EXPECT_EQ(report.text(),
               "* Monthly-average daily-total irradiations (MJ/m2)\r\n"
               "   - Horizontal surface\r\n"

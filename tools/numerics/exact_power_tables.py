@@ -12,9 +12,12 @@ remainder as a second double where the evaluation needs it.
   relative rest (2^(j/128) - high) / high.
 
 Run: tools/numerics/exact_power_tables.py > src/numerics/exact_power_tables.hpp
+     tools/numerics/exact_power_tables.py --check src/numerics/exact_power_tables.hpp
+     (exit status 1 when the file differs from what the script writes)
 """
 import decimal
 import struct
+import sys
 
 decimal.getcontext().prec = 60
 D = decimal.Decimal
@@ -91,7 +94,14 @@ def main():
     lines.append(f"constexpr double k128OverLn2 = {hexf(float(D(N) / ln2))};")
     lines.append("")
     lines.append("}  // namespace telvan::power_tables")
-    print("\n".join(lines))
+    text = "\n".join(lines) + "\n"
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        with open(sys.argv[2]) as f:
+            if f.read() != text:
+                print(f"{sys.argv[2]} differs from what {sys.argv[0]} writes", file=sys.stderr)
+                sys.exit(1)
+        return
+    sys.stdout.write(text)
 
 
 if __name__ == "__main__":
