@@ -68,7 +68,7 @@ TEST(DataManifestRun, WithoutTheManifestAndForUnlistedFilesTheRunGoesOn) {
     // Intact library with its manifest: the reference result.
     const ShippedLibrary intact;
     ASSERT_EQ(intact.run().status, 0);
-    EXPECT_NE(readFile(intact.dir() / "TELVAN2.OUT").find("894.37"), std::string::npos);
+    EXPECT_NE(readFile(intact.dir() / "TELVAN2.OUT").find("894.24"), std::string::npos);
 
     // A user's own data set (no manifest) is read as it is, cut or not.
     const ShippedLibrary own;

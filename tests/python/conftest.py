@@ -14,6 +14,7 @@ import pytest
 SOURCE = Path(__file__).resolve().parents[2]
 DATA = SOURCE / "data"
 GOLDEN = SOURCE / "tests" / "golden"
+FROZEN = SOURCE / "tests" / "fixtures" / "library"
 EXAMPLES = SOURCE / "examples"
 
 
@@ -21,6 +22,13 @@ EXAMPLES = SOURCE / "examples"
 def library():
     import telvan
     return telvan.DataLibrary(DATA)
+
+
+@pytest.fixture(scope="session")
+def frozen_library():
+    """The frozen copy of the data library that the golden outputs were made on."""
+    import telvan
+    return telvan.DataLibrary(FROZEN)
 
 
 def _program(variable):

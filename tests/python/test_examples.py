@@ -19,7 +19,7 @@ def run(script, *args, cwd):
 def test_reference_spectrum_plots(tmp_path):
     out = run("reference_spectrum.py", tmp_path / "plot.png", cwd=tmp_path)
     assert (tmp_path / "plot.png").read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
-    assert "poa_global:   992.25 W/m2" in out
+    assert "poa_global:  1012.14 W/m2" in out
 
 
 def test_day_at_golden_writes_its_table(tmp_path):

@@ -109,9 +109,10 @@ def expected_outputs(deck, tmp_path, batch_program):
 
 
 @pytest.mark.parametrize("deck", GOLDEN_DECKS + [EXAMPLES / "reference-am15.inp"], ids=lambda p: p.stem)
-def test_decks_agree_with_the_programs_report_and_spreadsheet(deck, tmp_path, library, batch_program):
+def test_decks_agree_with_the_programs_report_and_spreadsheet(deck, tmp_path, library, frozen_library, batch_program):
     report_path, sheet_path = expected_outputs(deck, tmp_path, batch_program)
-    results = telvan.run_deck(deck, data=library, report=True)
+    # the golden outputs were made on the frozen library, the example's on the shipped one
+    results = telvan.run_deck(deck, data=frozen_library if deck.parent == GOLDEN / "decks" else library, report=True)
     report = report_path.read_bytes().decode("latin-1")
     assert results.report_text == report
 
@@ -144,11 +145,11 @@ def test_decks_agree_with_the_programs_report_and_spreadsheet(deck, tmp_path, li
                     assert f"{value:.4e}" == f"{d_field_value(text):.4e}", (deck.stem, case, label, fields[0])
 
 
-def test_monthly_average_days_agree_with_the_report(library):
+def test_monthly_average_days_agree_with_the_report(frozen_library):
     deck = GOLDEN / "decks" / "05-daily-months.inp"
     report = (GOLDEN / "expected" / deck.stem / "TELVAN2.OUT").read_bytes().decode("latin-1")
     printed = re.findall(r"Extraterrestrial:\s+(\S+)\s+Direct:\s+(\S+)\s+Diffuse:\s+(\S+)\s+Global:\s+(\S+)", report)
-    days = telvan.run_deck(deck, data=library).days
+    days = telvan.run_deck(deck, data=frozen_library).days
     computed = days[days["extraterrestrial"] > 0]
     assert len(computed) == len(printed) > 0
     for row, texts in zip(computed.itertuples(), printed):

@@ -242,7 +242,7 @@ class Checker:
 
     # ------------------------------------------------------------ albedo
     def albedo(self):
-        for code, out, _, _ in make_albedo.MATERIALS:
+        for code, out, _, _ in make_albedo.MATERIALS + make_albedo.ALTERNATES:
             lines = self.read_lines(DATA / out)
             d, _ = self.numbers(out, lines, 0, 2)
             if d.shape[0] == 0 or d.shape[0] > 2002:
@@ -254,7 +254,8 @@ class Checker:
                 self.fail(out, "wavelength outside 0.28-4.0 um (micrometres expected)")
             if np.any(d[:, 1] < 0) or np.any(d[:, 1] > 1):
                 self.fail(out, "reflectance outside 0-1")
-        self.log(f"  albedo: {len(make_albedo.MATERIALS)} files (ALBEDO.DAT and 36 materials)")
+        self.log(f"  albedo: {len(make_albedo.MATERIALS) + len(make_albedo.ALTERNATES)} files "
+                 f"(ALBEDO.DAT, 36 materials, {len(make_albedo.ALTERNATES)} alternate)")
 
 
 def main():

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Ground reflectance files: ALBEDO.DAT and the 36 material files.
+"""Ground reflectance files: ALBEDO.DAT, the 36 material files and the alternates.
 
 Layout: no header line; one row per measured wavelength, wavelength in
 micrometres and reflectance 0-1, ascending, at most 2002 rows.
@@ -80,8 +80,19 @@ MATERIALS = [
     (35, "SeaWater.dat", "SEA_WATER.txt", "open-ocean sea water"),
     (36, "SolidIce.dat", "SOLID_ICE.txt", "smooth solid ice (modelled below 2.08 um)"),
     (37, "Dry_Soil.dat", "DRY_SOIL.txt", "arid gravelly silt loam"),
-    (38, "LiteSoil.dat", "LIGHT_SANDY_SOIL.txt", "dry beach sand (light sandy sediment)"),
+    (38, "LiteSoil.dat", "alternates/LIGHT_SANDY_SOIL__usgs_Stonewall_Playa_CU93-52A_BECKa.txt",
+     "light-coloured quartz-rich desert soil (Stonewall Playa, Nevada)"),
 ]
+
+# spectra kept in the library for a user-defined ground (copy one to ALBEDO.DAT); the program
+# reads none of them.  (code it stood for, file written, staged source, relation)
+ALTERNATES = [
+    (38, "LiteSoil_beach_sand.dat", "LIGHT_SANDY_SOIL.txt",
+     "dry beach sand (light sandy sediment): material 38 before the desert soil"),
+]
+
+# wavelengths (um) at which the log quotes the reflectance of the light sandy soil and its alternates
+QUOTED_UM = (0.40, 0.55, 1.0, 1.6, 2.2)
 
 
 def read_ecostress(path):
@@ -150,11 +161,16 @@ def condition(x, y):
     return x, y, notes
 
 
+def quoted_reflectance(x, y):
+    """Reflectance at QUOTED_UM, straight lines between rows, held beyond the first and last."""
+    return np.interp(QUOTED_UM, x, y)
+
+
 def main():
     log = Log(TOOLS / "data_library" / "logs" / "albedo.log", "Ground reflectance files")
     log(" code file            rows  span (um)       refl. min-max   source sample")
     summary = []
-    for code, out, src, relation in MATERIALS:
+    for code, out, src, relation in MATERIALS + ALTERNATES:
         path = SRC / src
         head = path.read_text(encoding="latin-1").lstrip()[:9]
         if head.startswith("splib07a"):
@@ -179,8 +195,11 @@ def main():
             f"{family}: {sample}")
         for n in extra + notes:
             log(f"        {n}")
+        if code == 38:
+            log("        reflectance at " + ", ".join(f"{1000 * u:.0f}" for u in QUOTED_UM) + " nm: " +
+                ", ".join(f"{v:.3f}" for v in quoted_reflectance(x, y)))
         summary.append((code, out, src, family, sample, relation, x.size, x[0], x[-1], y.min(), y.max()))
-    log(f"{len(MATERIALS)} files written")
+    log(f"{len(MATERIALS)} files written, and {len(ALTERNATES)} alternate")
     log.close()
     return summary
 

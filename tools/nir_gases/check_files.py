@@ -13,6 +13,11 @@ m - 1 fail for a mass a hair below 1), and the band model gives a finite
 transmittance in [0, 1] on a dense set of paths well beyond the fitted
 range (w 0.001-12 cm, optical mass 0.9999-40, pressure ratio 0.3-1.1).
 
+The plan of sources (sources_plan.py) in addition: no grid bin whose
+interval lies inside the staged lines of its gas (from the first to the last
+line of every staged file, as read) takes the band model alone, apart from
+the documented exceptions.
+
     python3 check_files.py          exit status 0 when everything passes
 """
 import re
@@ -24,6 +29,8 @@ import paths  # noqa: F401  (puts tools/common on the import path)
 import grid
 import h2o_model
 from paths import DATA
+
+STAGED_GAP = 1.0    # cm-1: files of one gas closer than this are one staged span
 
 WINDOWS = {"Abs_O2.dat": (627, 1581), "Abs_N2.dat": (3645, 4000), "Abs_N2O.dat": (1950, 4000),
            "Abs_NO.dat": (2645, 2745), "Abs_CO.dat": (2310, 2405), "Abs_CO2.dat": (1036, 4000),
@@ -109,8 +116,53 @@ def check_h2o_records(a):
     return errs
 
 
+def staged_extents(gas):
+    """Spans (cm-1) from the first to the last staged line of each file used, merged where they meet."""
+    import linelists
+    ext = sorted((float(p["nu"].min()), float(p["nu"].max())) for p in linelists.load_parts(gas))
+    out = [list(ext[0])]
+    for a, b in ext[1:]:
+        if a <= out[-1][1] + STAGED_GAP:
+            out[-1][1] = max(out[-1][1], b)
+        else:
+            out.append([a, b])
+    return [tuple(x) for x in out]
+
+
+def check_source_plan(plan=None, extents=staged_extents):
+    """Problems of the plan of sources: band-model-only bins where lines are staged."""
+    import run_lbl
+    import sources_plan
+    plan = plan or sources_plan
+    lam, edges = grid.wavelengths_nm(), grid.bin_edges_nm()
+    errs = []
+    for gas in plan.COVERAGE:
+        lo, hi = run_lbl.WINDOW_NM[gas]
+        sel = np.where((lam >= lo) & (lam <= hi))[0]
+        e = edges[sel[0]:sel[-1] + 2]
+        w, _, _ = plan.band_model_weight(gas, e)
+        nu_hi, nu_lo = 1e7 / e[:-1], 1e7 / e[1:]
+        inside = np.zeros(w.size, dtype=bool)
+        for a, b in extents(gas):
+            inside |= (nu_lo >= a) & (nu_hi <= b)
+        for a, b, _ in plan.EXCEPTIONS.get(gas, []):
+            inside &= ~((nu_hi > a) & (nu_lo < b))
+        bad = inside & (w >= 1.0)
+        if bad.any():
+            errs.append(f"{gas}: {bad.sum()} bins with staged lines taken from the band model "
+                        f"({lam[sel][bad][0]:.0f}-{lam[sel][bad][-1]:.0f} nm)")
+        if np.any(inside & (w > 2.0 / 3.0 + 1e-12)):
+            errs.append(f"{gas}: a bin with staged lines has more than a join's share of the band model")
+    return errs
+
+
 def main():
     ok = True
+    errs = check_source_plan()
+    print(f"plan of sources: {'ok' if not errs else 'FAIL'}")
+    for e in errs:
+        print("   ", e)
+    ok &= not errs
     for name in WINDOWS:
         path = DATA / name
         if not path.exists():

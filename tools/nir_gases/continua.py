@@ -2,9 +2,11 @@
 
 * Water-vapour continuum, MT_CKD 4.3: self and foreign coefficients at
   296 K times the radiation term R = nu tanh(c2 nu / 2T), the self term
-  scaled by (296/T)^texp, both by density / the reference density
-  (1013 mb, 296 K).  It belongs to lines cut at 25 cm-1 with the pedestal
-  removed (what the line-by-line tool does for water vapour).  The N2-H2O
+  scaled by (296/T)^texp, the self term by the water density, the foreign
+  term by the density of the other molecules (n_air - n_w), each over the
+  reference density (1013 mb, 296 K).  It belongs to lines cut at 25 cm-1
+  with the pedestal removed (what the line-by-line tool does for water
+  vapour).  The N2-H2O
   collision-induced part of the N2 fundamental (MT_CKD partner efficiency)
   is added to the foreign term: like it, it scales with the water amount.
 * N2 fundamental (4.3 um) collision-induced band: N2-N2 binary cross
@@ -58,28 +60,49 @@ def _layers_above(layers, site):
     return range(layers.site_level[site], layers.n)
 
 
-def h2o_continuum(layers, site=1.0, water_scale=1.0):
-    """(nu, tau_self, tau_foreign) of the column; self scales with water_scale^2."""
+def h2o_continuum_parts(layers, site=1.0):
+    """Parts of the water-vapour continuum of the column, by how they grow with the water amount.
+
+    (nu, self, foreign_air, foreign_water): the self term, the foreign term
+    with every air molecule as the partner, and the foreign term of the water
+    molecules alone.  The foreign partners are the molecules other than water
+    (n_air - n_w), so for the profile's water scaled by s the self term grows
+    like s^2, the foreign one like s foreign_air - s^2 foreign_water.  Each
+    pair term takes the temperature of its own pair column for the radiation
+    term and, for the self term, the temperature exponent of MT_CKD 4.3
+    (its foreign coefficients have no temperature dependence of their own).
+    The N2-H2O collision-induced part of the N2 fundamental (MT_CKD partner
+    efficiency) is part of foreign_air: it grows with the water amount.
+    """
     a = _txt("MT_CKD_4.3_H2O_continuum.txt")
     nu, cs, cf, texp = a[:, 0], a[:, 1], a[:, 2], a[:, 4]
     keep = nu >= 2000.0
     nu, cs, cf, texp = nu[keep], cs[keep], cf[keep], texp[keep]
     n2nu, n2c, n2a = _n2_mtckd_arrays()
     ts = np.zeros_like(nu)
-    tf = np.zeros_like(nu)
+    tfa = np.zeros_like(nu)
+    tfw = np.zeros_like(nu)
     for l in _layers_above(layers, site):
-        tsl = layers.pair_cols[("H2O", "H2O", "T")][l]
-        ww = layers.pair_cols[("H2O", "H2O")][l] * water_scale ** 2
-        tfl = layers.pair_cols[("H2O", "AIR", "T")][l]
-        wa = layers.pair_cols[("H2O", "AIR")][l] * water_scale - ww
-        ts += cs * (296.0 / tsl) ** texp * radiation(nu, tsl) * ww / RHO_REF
-        tf += cf * radiation(nu, tfl) * wa / RHO_REF
+        t_ww = layers.pair_cols[("H2O", "H2O", "T")][l]
+        ww = layers.pair_cols[("H2O", "H2O")][l]
+        t_wa = layers.pair_cols[("H2O", "AIR", "T")][l]
+        wa = layers.pair_cols[("H2O", "AIR")][l]
+        ts += cs * (296.0 / t_ww) ** texp * radiation(nu, t_ww) * ww / RHO_REF
+        tfa += cf * radiation(nu, t_wa) * wa / RHO_REF
+        tfw += cf * radiation(nu, t_ww) * ww / RHO_REF
         # N2-H2O collision-induced absorption in the N2 fundamental
         tn = layers.pair_cols[("N2", "H2O", "T")][l]
         c = _n2_interp_t(n2c, tn)
-        wn = layers.pair_cols[("N2", "H2O")][l] * water_scale
-        tf += np.interp(nu, n2nu, c / n2nu * radiation(n2nu, tn) * (9.0 / 7.0) * n2a, left=0, right=0) * wn / N_L ** 2
-    return nu, ts, tf
+        wn = layers.pair_cols[("N2", "H2O")][l]
+        tfa += np.interp(nu, n2nu, c / n2nu * radiation(n2nu, tn) * (9.0 / 7.0) * n2a, left=0, right=0) * wn / N_L ** 2
+    return nu, ts, tfa, tfw
+
+
+def h2o_continuum(layers, site=1.0, water_scale=1.0):
+    """(nu, tau_self, tau_foreign) of the column with the profile's water scaled by water_scale."""
+    nu, ts, tfa, tfw = h2o_continuum_parts(layers, site)
+    s = water_scale
+    return nu, s * s * ts, s * tfa - s * s * tfw
 
 
 def _n2_mtckd_arrays():

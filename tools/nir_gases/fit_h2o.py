@@ -43,6 +43,9 @@ from records import Log, fmt_e, write_records
 W0 = h2o_model.REFERENCE_WATER
 LOSS = "soft_l1"     # robust: the target is the share of points within |dT| <= 0.02
 F_SCALE = 0.01
+REFINE_BEST = 3              # structures refitted where points remain beyond 0.02
+REFINE_SCALES = (0.012, 0.02)
+REFINE_MAX_WORSE = 0.005     # a refit may raise the largest |dT| of the wavelength by this much at most
 
 
 def points():
@@ -155,29 +158,45 @@ def fit_one(t, w, m, p):
     # corrections of classes 1 and 2, then class 3; a structure that already matches every point
     # to 0.002 ends the search (keeps weak bands free of ill-determined coefficients)
     structures.sort(key=lambda s: (s[0], s[1].cls == 3))
-    best = None
-    for _, model, th0 in structures:
-        th0 = list(th0) + ([0.5, 0.0] if model.free_p else [])
-        th0 = np.clip(np.array(th0, dtype=float), model.lo + 1e-9, model.hi - 1e-9)
 
-        def resid(th, model=model):
+    def solve(model, th0, loss, scale):
+        def resid(th):
             r = h2o_model.as_record([model.record(th)[f] for f in h2o_model.FIELDS])
             return h2o_model.transmittance(r, w, m, p) - t
         try:
-            sol = least_squares(resid, th0, bounds=(model.lo, model.hi), loss=LOSS, f_scale=F_SCALE, max_nfev=400,
+            sol = least_squares(resid, th0, bounds=(model.lo, model.hi), loss=loss, f_scale=scale, max_nfev=400,
                                 x_scale="jac")
         except ValueError:
-            continue
+            return None
         rec = h2o_model.as_record([model.record(sol.x)[f] for f in h2o_model.FIELDS])
         err = np.abs(h2o_model.transmittance(rec, w, m, p) - t)
         if not np.all(np.isfinite(err)):
-            continue
+            return None
         score = (round(float(np.mean(err > 0.02)), 3), round(float(np.percentile(err, 95)), 4),
                  float(np.sqrt(np.mean(err ** 2))))
-        if best is None or score < best[0]:
-            best = (score, rec, model.label(), err)
-        if best[3].max() <= 0.002:
+        return score, rec, model.label(), err, model, sol.x
+
+    tried = []
+    for _, model, th0 in structures:
+        th0 = list(th0) + ([0.5, 0.0] if model.free_p else [])
+        th0 = np.clip(np.array(th0, dtype=float), model.lo + 1e-9, model.hi - 1e-9)
+        r = solve(model, th0, LOSS, F_SCALE)
+        if r is None:
+            continue
+        tried.append(r)
+        if r[3].max() <= 0.002:
             break
+    tried.sort(key=lambda r: r[0])
+    best = tried[0]
+    # where points remain beyond 0.02, the best structures again with a loss that gives up on the
+    # points far beyond and pulls in those near the limit; kept only when no point gets much worse
+    if best[0][0] > 0:
+        worst = tried[0][3].max() + REFINE_MAX_WORSE
+        for r in tried[:REFINE_BEST]:
+            for scale in REFINE_SCALES:
+                q = solve(r[4], np.clip(r[5], r[4].lo + 1e-9, r[4].hi - 1e-9), "arctan", scale)
+                if q is not None and q[0] < best[0] and q[3].max() <= worst:
+                    best = q
     return best[1], best[2], best[3]
 
 
@@ -195,8 +214,9 @@ def record_line(lam, rec):
     return " ".join(v)
 
 
-REGIONS = ((440, 700), (700, 900), (900, 1000), (1000, 1100), (1100, 1200), (1200, 1300), (1300, 1500),
-           (1500, 1750), (1750, 2000), (2000, 2500), (2500, 3000), (3000, 3380), (3380, 4000.1))
+# the log's bands: 440-700 nm, then every 100 nm to 4000 nm (the last one includes 4000 nm)
+REGIONS = ((440, 700),) + tuple((a, a + 100 if a < 3900 else 4000.1) for a in range(700, 4000, 100))
+TARGET_BAND, TARGET_ALL = 98.0, 99.0     # % of the points within 0.02: every 100-nm band, all points
 
 
 def main():
@@ -234,6 +254,34 @@ def main():
                                    "p95": float(np.percentile(e, 95)), "p99": float(np.percentile(e, 99)),
                                    "max": float(e.max()), "worst_nm": float(lam[s][worst]),
                                    "within_0.02_pct": float(np.mean(e <= 0.02) * 100)})
+    short = [r for r in summary["regions"] if r["nm"][0] >= 700 and r["within_0.02_pct"] < TARGET_BAND]
+    met = not short and summary["all"]["within_0.02_pct"] >= TARGET_ALL
+    log(f"targets (>= {TARGET_BAND:g} % within 0.02 in every 100-nm band from 700 nm, >= {TARGET_ALL:g} % of all "
+        f"points): {'met' if met else 'NOT met'}" +
+        ("" if not short else "; bands below: " + ", ".join(
+            f"{r['nm'][0]:.0f}-{r['nm'][1]:.0f} ({r['within_0.02_pct']:.1f} %)" for r in short)))
+    summary["targets_met"] = met
+    if short:
+        # where the points beyond 0.02 of those bands lie on the fitted paths
+        _, w_all, m_all, p_all = points()[1:]
+        sel = np.zeros(lam.size, dtype=bool)
+        for r in short:
+            sel |= (lam >= r["nm"][0]) & (lam < (r["nm"][1] if r["nm"][1] < 4000 else 4000.1))
+        over = errs[sel] > 0.02
+        where = {}
+        for name, v in (("w", w_all), ("m", m_all), ("p", p_all)):
+            vals = np.unique(v)
+            share = [float(np.mean(over[:, v == x]) * 100) for x in vals]
+            where[name] = dict(zip([float(x) for x in vals], share))
+            log(f"  points beyond 0.02 in those bands, share by {name}: " +
+                ", ".join(f"{x:g}: {y:.1f} %" for x, y in zip(vals, share)))
+        summary["beyond_by_path"] = where
+        # the same bands over the paths of ordinary climates only
+        sub = (w_all <= 4.0) & (p_all >= 0.8)
+        log(f"  those bands over the paths with w <= 4 cm and p/p0 >= 0.8: within 0.02: " + ", ".join(
+            f"{r['nm'][0]:.0f}-{r['nm'][1]:.0f} "
+            f"{np.mean(errs[(lam >= r['nm'][0]) & (lam < (r['nm'][1] if r['nm'][1] < 4000 else 4000.1))][:, sub] <= 0.02) * 100:.1f} %"
+            for r in short))
     kinds = {}
     for lab in labels:
         key = lab.split(",")[0]

@@ -4,7 +4,10 @@ A path is a site pressure ratio p (the column above the level of the U.S.
 Standard Atmosphere where the pressure is p x 1013.25 mb), a precipitable
 water w (the water profile above the site scaled by s = w / w_site) and a
 relative optical mass m.  Line absorption and the foreign continuum scale
-with s m, the self continuum with s^2 m.
+with s m (the line widths with the self-broadening partial pressure of the
+scaled path: see run_lbl.SELF_SCALES), the self continuum with s^2 m (the
+foreign continuum's partners are the molecules other than water: s m of the
+air's, less s^2 m of the water's).
 
 Sources per bin (sources_plan.py): line-by-line (HITRAN lines + MT_CKD 4.3
 continuum) or the LOWTRAN 7 band model times the same continuum (bin mean of
@@ -31,25 +34,40 @@ P_LIST = atmosphere.SITE_RATIOS
 WINDOW = (440.0, 4000.0)
 
 
+def line_depth(lines, scales, s):
+    """Line optical depth per unit scale of the profile's water at s times it: the runs with the
+    self-broadening pressures x scales interpolated linearly in s (extrapolated beyond the ends)."""
+    k = int(np.clip(np.searchsorted(scales, s) - 1, 0, len(scales) - 2))
+    a, b = scales[k], scales[k + 1]
+    f = (s - a) / (b - a)
+    return (1.0 - f) * lines[a] + f * lines[b]
+
+
 def site_transmittance(site, w_list=W_LIST, m_list=M_LIST):
     """T[w, m, bin] for one site, and the bins."""
     layers = atmosphere.Layers()
     w_site = atmosphere.precipitable_water_cm(layers.column("H2O", site))
-    nu, tau = run_lbl.load_tau("H2O", site)
+    scales = run_lbl.self_scales("H2O")
+    lines = {}
+    for x in scales:
+        nu, lines[x] = run_lbl.load_tau("H2O", site, x)
     b = bandmeans.Bins(nu, *WINDOW)
-    cn, cs, cf = continua.h2o_continuum(layers, site)
-    tau_lf = b.sorted(tau + np.interp(nu, cn, cf)).astype(np.float32)
-    tau_s = b.sorted(np.interp(nu, cn, cs)).astype(np.float32)
+    # lines and the foreign continuum of the air molecules grow with s; the self continuum, less the
+    # foreign continuum of the water molecules (which are no foreign partners), with s^2
+    cn, cs, cfa, cfw = continua.h2o_continuum_parts(layers, site)
+    cont_fa = b.sorted(np.interp(nu, cn, cfa))
+    tau_s = b.sorted(np.interp(nu, cn, cs - cfw)).astype(np.float32)
     wt = b.w.astype(np.float32)
     seg = b.start - b.start[0]
     weight, covered, lt_avail = sources_plan.band_model_weight("H2O", b.edges)
-    cont_lf = b.mean(tau_lf.astype(np.float64) - b.sorted(tau))     # bin-mean foreign continuum
+    cont_lf = b.mean(cont_fa)                                       # bin-mean foreign continuum
     cont_s = b.mean(tau_s.astype(np.float64))
     ws_base = lowtran.scaled_amount("H2O", layers, site)
     nup, lc, a, _, _ = lowtran.points("H2O")
     out = np.empty((len(w_list), len(m_list), b.lam.size))
     for i, w in enumerate(w_list):
         s = w / w_site
+        tau_lf = (b.sorted(line_depth(lines, scales, s)) + cont_fa).astype(np.float32)
         for j, m in enumerate(m_list):
             e = np.exp(-(np.float32(s * m) * tau_lf + np.float32(s * s * m) * tau_s)) * wt
             t_lbl = np.add.reduceat(e.astype(np.float64), seg) / b.wsum

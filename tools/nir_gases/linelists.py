@@ -4,12 +4,18 @@ Every gas gets one list assembled from the staged files, each file used only
 in its own wavenumber span so that no transition is counted twice:
 
   H2O  2000-3333 cm-1 HITRAN2020 (isotopologues 1-3), 3333-5000 HITRAN2016,
-       5000-5405.3 HITRAN2016, 5555-25225 HITRAN2020 (H2-16O, S >= 1e-26)
-  CO2  4000-5000 HITRAN2020, 5000-5050.5 HITRAN2020 fragment,
-       5555-9647 HITRAN2020 (S >= 1e-26)
+       5000-5405.35 HITRAN2016, 5405.35-5555 HITRAN2020 (S >= 1e-27),
+       5555-25225 HITRAN2020 (H2-16O, S >= 1e-26)
+  CO2  4000-5000 HITRAN2020, 5000-5040 HITRAN2020 fragment, 5040-5160
+       HITRAN2020 (S >= 1e-27, three consecutive extracts), 5555-9647
+       HITRAN2020 (S >= 1e-26)
   CH4  2833-3246 HITRAN2020, 5555-10338 HITRAN2020 (S >= 1e-24)
   N2O  2000-3200 and 3333-7797 HITRAN2020
-  CO, O2  complete HITRAN2012 lists
+  CO   complete HITRAN2012 list
+  O2   complete HITRAN2012 list, except 12847-14558 cm-1 (A and B bands):
+       there the 16O2 lines of HITRAN2020 and the 16O18O and 16O17O lines
+       of the HITRAN2016 A-band list (12847-13339.2 cm-1; the B band's
+       minor isotopologues, which no newer staged list has, stay HITRAN2012)
   O3   3400-4100 HITRAN2016;  NH3 HITRAN2020;  SO2 HITRAN2016
 
 Partition sums.  Q(296)/Q(T) comes from the staged HITRAN2020 tables for
@@ -26,6 +32,28 @@ import numpy as np
 from paths import LINES
 
 C2 = 1.4387769
+
+# joins between staged files of one gas (cm-1): each file is used on its own side only
+H2O_JOIN_LO = 5405.35     # last line of the HITRAN2016 4545-5405 list: 5405.3468
+H2O_JOIN_HI = 5555.0      # the HITRAN2020 5555-11109 table starts at 5555.038
+CO2_JOIN = 5040.0         # fragment 4950-5050 below, the 5099 cm-1 band extracts above
+CO2_5099_BAND = ("HITRAN2020_CO2_5040-5090cm_S1e-27.txt", "HITRAN2020_CO2_5089-5125cm_S1e-27.txt",
+                 "HITRAN2020_CO2_5125-5160cm_S1e-27.txt")
+O2_VISIBLE = (12847.0, 14558.0)   # span of the HITRAN2020 16O2 list (12847.19-14557.98)
+O2_A_MINOR_HI = 13339.5           # end of the HITRAN2016 A-band list (12847.19-13339.20)
+
+# wavenumber spans (cm-1) the assembled lists cover without a gap in the staging
+SPANS = {
+    "H2O": [(2000.0, 25225.0)],
+    "CO2": [(4000.0, 5160.0), (5555.0, 11111.0)],   # the 900-1800 nm tables: no line above the cut beyond 9647 cm-1
+    "CH4": [(2832.9, 3246.3), (5555.0, 11111.0)],
+    "N2O": [(2000.6, 3199.7), (3333.5, 7796.6)],
+    "CO": [(0.0, 1e6)],     # CO, O2, NH3, SO2: complete lists (HITRAN has no line of them beyond)
+    "O2": [(0.0, 1e6)],
+    "O3": [(3400.0, 4100.0)],
+    "NH3": [(0.0, 1e6)],
+    "SO2": [(0.0, 1e6)],
+}
 
 # isotopologue masses (g/mol) in HITRAN local order
 MASSES = {
@@ -118,6 +146,10 @@ def read_columns_marfa(path, numin=-1.0, numax=1e9):
             "dair": a[:, 8], "elow": a[:, 6], "iso": a[:, 1] - 1}
 
 
+def _select(lines, mask):
+    return {k: v[mask] for k, v in lines.items()}
+
+
 def _cat(parts):
     out = {k: np.concatenate([p[k] for p in parts]) for k in parts[0]}
     order = np.argsort(out["nu"], kind="stable")
@@ -126,49 +158,57 @@ def _cat(parts):
 
 def load(gas):
     """The assembled list of one gas, and the spans (cm-1) its files cover."""
+    return _cat(load_parts(gas)), SPANS[gas]
+
+
+def load_parts(gas):
+    """The lines of one gas file by file, each cut to the span it is used in."""
     L = LINES
     if gas == "H2O":
         parts = [read_par(L / "HITRAN_H2O_2000-3333cm.par", 0, 3333.2, mol=1),
                  read_par(L / "HITRAN_H2O_iso1_3333-5000cm.par", 3333.2, 5000.0, mol=1),
-                 read_par(L / "HITRAN_H2O_iso1_4545-5405cm.par", 5000.0, 5500.0, mol=1),
+                 read_par(L / "HITRAN_H2O_iso1_4545-5405cm.par", 5000.0, H2O_JOIN_LO, mol=1),
+                 read_columns_marfa(L / "HITRAN2020_H2O_5400-5560cm_S1e-27.txt", H2O_JOIN_LO, H2O_JOIN_HI),
                  read_columns_h2o_style(L / "HITRAN2020_H2O_161_5555-11109cm_S1e-26.txt"),
                  read_columns_h2o_style(L / "HITRAN2020_H2O_161_11109-12500cm_S1e-26.txt"),
                  read_columns_h2o_style(L / "HITRAN2020_H2O_161_12500-25225cm_S1e-26.txt")]
-        spans = [(2000.0, 5405.3), (5555.0, 25225.0)]
     elif gas == "CO2":
         parts = [read_par(L / "HITRAN_CO2_iso1_4000-5000cm.par", 0, 5000.0, mol=2),
-                 read_par(L / "HITRAN_CO2_FRAGMENT_4950-5050cm.par", 5000.0, 6000.0, mol=2),
-                 read_columns_h2o_style(L / "HITRAN2020_CO2_626_5555-9647cm_S1e-26.txt")]
-        spans = [(4000.0, 5050.5), (5555.0, 9647.4)]
+                 read_par(L / "HITRAN_CO2_FRAGMENT_4950-5050cm.par", 5000.0, CO2_JOIN, mol=2)]
+        parts += [read_columns_marfa(L / name, CO2_JOIN, 5160.0) for name in CO2_5099_BAND]
+        parts += [read_columns_h2o_style(L / "HITRAN2020_CO2_626_5555-9647cm_S1e-26.txt")]
     elif gas == "CH4":
         parts = [read_par(L / "HITRAN_CH4_iso1_2833-3246cm.par", mol=6),
                  read_columns_h2o_style(L / "HITRAN2020_CH4_211_5555-10338cm_S1e-24.txt")]
-        spans = [(2832.9, 3246.3), (5555.1, 10338.4)]
     elif gas == "N2O":
         parts = [read_par(L / "HITRAN_N2O_2000-3200cm.par", mol=4),
                  read_par(L / "HITRAN_N2O_3333-7797cm.par", mol=4)]
-        spans = [(2000.6, 3199.7), (3333.5, 7796.6)]
     elif gas == "CO":
         parts = [read_par(L / "HITRAN2012_05_CO.par", mol=5)]
-        spans = [(0.0, 8465.0)]
     elif gas == "O2":
-        parts = [read_par(L / "HITRAN2012_07_O2.par", mol=7)]
-        spans = [(0.0, 15928.0)]
+        old = read_par(L / "HITRAN2012_07_O2.par", mol=7)
+        new16 = read_par(L / "HITRAN2020_O2_iso1_12847-14558cm.par", mol=7)
+        minor = read_par(L / "HITRAN2016_O2_Aband_12847-13339cm_3iso.par", mol=7)
+        if np.any(new16["iso"] != 0):
+            raise ValueError("O2: the HITRAN2020 A- and B-band list holds more than 16O2")
+        minor = _select(minor, minor["iso"] != 0)
+        lo, hi = O2_VISIBLE
+        in_new = (old["nu"] >= lo) & (old["nu"] <= hi)
+        in_minor = (old["nu"] >= lo) & (old["nu"] <= O2_A_MINOR_HI) & (old["iso"] != 0)
+        keep = ~((in_new & (old["iso"] == 0)) | in_minor)
+        parts = [_select(old, keep), new16, minor]
     elif gas == "O3":
         parts = [read_par(L / "HITRAN_O3_iso1_3400-4100cm.par", mol=3)]
-        spans = [(3400.0, 4100.0)]
     elif gas == "NH3":
         parts = [read_columns_marfa(L / "HITRAN2020_11_NH3_from2400cm.txt")]
-        spans = [(2400.0, 10348.7)]
     elif gas == "SO2":
         parts = [read_columns_marfa(L / "HITRAN2016_09_SO2_from2400cm.txt")]
-        spans = [(2400.0, 4093.0)]
     else:
         raise KeyError(gas)
-    lines = _cat(parts)
-    if np.any(lines["iso"] >= len(MASSES[gas])) or np.any(lines["iso"] < 0):
-        raise ValueError(f"{gas}: unexpected isotopologue")
-    return lines, spans
+    for p in parts:
+        if np.any(p["iso"] >= len(MASSES[gas])) or np.any(p["iso"] < 0):
+            raise ValueError(f"{gas}: unexpected isotopologue")
+    return [p for p in parts if p["nu"].size]
 
 
 def write_binary(lines, path, numin, numax):

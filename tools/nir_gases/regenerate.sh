@@ -17,6 +17,7 @@ $py run_lbl.py H2O O2 CO2 CH4 N2O NH3 SO2 O3 CO | grep -E 'chunks in'
 $py h2o_paths.py | tail -1
 $py make_gases.py > /dev/null
 $py fit_h2o.py | grep -E 'all points'
+$py band_model_ledger.py > /dev/null
 $py check_files.py | tail -1
 if [[ ${1:-} == --spot ]]; then
     $py spot_checks.py

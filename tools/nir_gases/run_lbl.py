@@ -29,6 +29,10 @@ WINDOW_NM = {"H2O": (440.0, 4000.0), "O2": (627.0, 1581.0), "CO2": (1036.0, 4000
              "NH3": (1900.0, 4000.0), "SO2": (3955.0, 4000.0), "O3": (2470.0, 4000.0),
              "N2": (3645.0, 4000.0), "NO": (2645.0, 2745.0)}
 SITES_H2O = atmosphere.SITE_RATIOS
+# water vapour: the self-broadening partial pressure of the profile times these factors, one run each;
+# a path with s times the profile's water takes the lines interpolated between the runs (linear in s,
+# as the Lorentz widths are) and times s.  The fitted paths reach s = 0.06-66.
+SELF_SCALES = (1.0, 4.0, 16.0, 64.0)
 
 
 def gas_scale(gas):
@@ -69,7 +73,15 @@ def sites(gas):
     return SITES_H2O if gas == "H2O" else (1.0,)
 
 
-def write_layers(gas, layers, path):
+def self_scales(gas):
+    return SELF_SCALES if gas == "H2O" else (1.0,)
+
+
+def _tag(gas, self_scale):
+    return gas if self_scale == 1.0 else f"{gas}_x{self_scale:g}"
+
+
+def write_layers(gas, layers, path, self_scale=1.0):
     scale = gas_scale(gas)
     qr = linelists.q_ratio(gas, layers.tbar[gas])
     with open(path, "w") as f:
@@ -77,7 +89,7 @@ def write_layers(gas, layers, path):
         f.write(" ".join(f"{m:.6f}" for m in linelists.MASSES[gas]) + "\n")
         for l in range(layers.n):
             f.write(f"{layers.pbar[gas][l]:.8e} {layers.tbar[gas][l]:.6f} {layers.col[gas][l] * scale:.8e} "
-                    f"{layers.pself[gas][l]:.8e} " + " ".join(f"{q[l]:.8e}" for q in qr) + "\n")
+                    f"{layers.pself[gas][l] * self_scale:.8e} " + " ".join(f"{q[l]:.8e}" for q in qr) + "\n")
 
 
 def _run(args):
@@ -98,16 +110,23 @@ def build_engine():
 
 
 def compute(gas, log=print, force=False):
+    for x in self_scales(gas):
+        i0, i1 = compute_one(gas, x, log, force)
+    return i0, i1
+
+
+def compute_one(gas, self_scale, log, force):
     exe = build_engine()
     layers = atmosphere.Layers()
     lines, spans = linelists.load(gas)
     i0, i1, bounds = chunk_bounds(gas)
-    lay_path = CACHE / f"layers_{gas}.txt"
-    write_layers(gas, layers, lay_path)
+    tag = _tag(gas, self_scale)
+    lay_path = CACHE / f"layers_{tag}.txt"
+    write_layers(gas, layers, lay_path, self_scale)
     levels = [layers.site_level[s] for s in sites(gas)]
     jobs = []
     for a, b in bounds:
-        out = CACHE / f"tau_{gas}_{a}.bin"
+        out = CACHE / f"tau_{tag}_{a}.bin"
         na, nb = nu_of(a) - CUT - 1, nu_of(b) + CUT + 1
         lp = CACHE / f"lines_{gas}_{a}.bin"
         n = linelists.write_binary(lines, lp, na, nb)
@@ -125,21 +144,21 @@ def compute(gas, log=print, force=False):
             f = msg.split()
             tot_kept += float(f[f.index("kept") + 1])
             tot_skip += float(f[f.index("skipped") + 1])
-            log(f"  {gas} chunk {job[4]}-{job[5]} ({nu_of(int(job[4])):.1f}-{nu_of(int(job[5])):.1f} cm-1): {msg} [{dt:.0f} s]")
+            log(f"  {tag} chunk {job[4]}-{job[5]} ({nu_of(int(job[4])):.1f}-{nu_of(int(job[5])):.1f} cm-1): {msg} [{dt:.0f} s]")
     if jobs:
-        log(f"  {gas}: {len(jobs)} chunks in {time.time() - t0:.0f} s; integrated optical depth of the lines kept "
+        log(f"  {tag}: {len(jobs)} chunks in {time.time() - t0:.0f} s; integrated optical depth of the lines kept "
             f"{tot_kept:.4e} cm-1 (all layers), skipped below {THRESHOLD:g}: {tot_skip:.3e} cm-1")
     return i0, i1
 
 
-def load_tau(gas, site=1.0):
-    """(nu, tau) of the column above the site level, on the gas's fine grid."""
+def load_tau(gas, site=1.0, self_scale=1.0):
+    """(nu, tau) of the column above the site level, on the gas's fine grid (self broadening x self_scale)."""
     i0, i1, bounds = chunk_bounds(gas)
     k = list(sites(gas)).index(site)
     nlev = len(sites(gas))
     parts = []
     for a, b in bounds:
-        arr = np.fromfile(CACHE / f"tau_{gas}_{a}.bin", dtype=np.float32)
+        arr = np.fromfile(CACHE / f"tau_{_tag(gas, self_scale)}_{a}.bin", dtype=np.float32)
         parts.append(arr.reshape(nlev, b - a)[k])
     return nu_of(np.arange(i0, i1)), np.concatenate(parts)
 
@@ -153,7 +172,8 @@ def main(gases, force=False):
         f"(water vapour: pedestal removed), line-layer threshold {THRESHOLD:g} cm-1, CO2 {CO2_PPMV:g} ppmv")
     for g in gases:
         i0, i1 = compute(g, log=log, force=force)
-        log(f"{g}: {nu_of(i0):.2f}-{nu_of(i1):.2f} cm-1, {i1 - i0} points, site levels {sites(g)}")
+        log(f"{g}: {nu_of(i0):.2f}-{nu_of(i1):.2f} cm-1, {i1 - i0} points, site levels {sites(g)}"
+            + (f", self-broadening pressures x {self_scales(g)}" if len(self_scales(g)) > 1 else ""))
     log.close()
 
 

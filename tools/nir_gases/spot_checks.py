@@ -137,7 +137,10 @@ def main():
     # --- O2 A band -----------------------------------------------------------------
     lo_nm, hi_nm = 755.0, 775.0
     nu = np.arange(1e7 / (hi_nm + 1), 1e7 / (lo_nm - 1), 0.002)
-    lines = parse_hitran(LINES / "HITRAN2012_07_O2.par", nu[0] - CUT, nu[-1] + CUT)
+    # the band's 16O2 lines from HITRAN2020, its 16O18O and 16O17O lines from the HITRAN2016 A-band list
+    main = parse_hitran(LINES / "HITRAN2020_O2_iso1_12847-14558cm.par", nu[0] - CUT, nu[-1] + CUT)
+    minor = parse_hitran(LINES / "HITRAN2016_O2_Aband_12847-13339cm_3iso.par", nu[0] - CUT, nu[-1] + CUT)
+    lines = np.concatenate([main[main[:, 7] == 1], minor[minor[:, 7] != 1]])
     q = lambda iso, t: t                     # noqa: E731  rotational sum of a linear molecule
     tau = plain_tau(lines, plain_layers("O2"), linelists.MASSES["O2"], q, nu, False)
     ind = bin_means_plain(nu, np.exp(-M_CHECK * tau), lo_nm, hi_nm)

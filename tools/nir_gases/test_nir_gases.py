@@ -27,6 +27,7 @@ if not paths.LINES.is_dir() or not paths.ATM.is_dir():
 import atmosphere  # noqa: E402
 import bandmeans  # noqa: E402
 import check_files  # noqa: E402
+import continua  # noqa: E402
 import grid  # noqa: E402
 import h2o_model  # noqa: E402
 import linelists  # noqa: E402
@@ -236,22 +237,83 @@ class BinMeans(unittest.TestCase):
         self.assertTrue(np.array_equal(b.lam, np.arange(2310.0, 2405.1, 5.0)))
 
 
+class WaterContinuum(unittest.TestCase):
+    def test_self_and_foreign_partners_of_a_scaled_path(self):
+        # one 1 km layer at 260 K: 5e17 water and 2e19 air molecules cm-3; its water scaled by 3
+        nw, nair, t, dz, s = 5e17, 2e19, 260.0, 1e5, 3.0
+
+        class One:
+            n, site_level = 1, {1.0: 0}
+            pair_cols = {("H2O", "H2O"): [nw * nw * dz], ("H2O", "H2O", "T"): [t],
+                         ("H2O", "AIR"): [nw * nair * dz], ("H2O", "AIR", "T"): [t],
+                         ("N2", "H2O"): [0.0], ("N2", "H2O", "T"): [t]}
+        nu, ts, tf = continua.h2o_continuum(One, 1.0, s)
+        a = np.loadtxt(paths.LINES / "MT_CKD_4.3_H2O_continuum.txt", comments="#")
+        a = a[a[:, 0] >= 2000.0]
+        r = nu * np.tanh(C2 * nu / (2 * t))
+        rho_ref = 1013.0e3 / (1.380649e-16 * 296.0)
+        w = s * nw                                   # the scaled path's water; the partners of the
+        self_want = a[:, 1] * (296.0 / t) ** a[:, 4] * r * w * w * dz / rho_ref   # foreign term are the rest
+        foreign_want = a[:, 2] * r * w * (nair - w) * dz / rho_ref
+        np.testing.assert_allclose(ts, self_want, rtol=1e-12)
+        np.testing.assert_allclose(tf, foreign_want, rtol=1e-12)
+        # the split the fitted paths use: s x (lines + foreign of the air) + s^2 x (self - foreign of the water)
+        _, ts1, tfa, tfw = continua.h2o_continuum_parts(One, 1.0)
+        np.testing.assert_allclose(s * tfa + s * s * (ts1 - tfw), self_want + foreign_want, rtol=1e-12)
+
+
 class SourcePlan(unittest.TestCase):
-    def test_water_vapour_joins(self):
+    def plan(self, gas, lo, hi):
         lam = grid.wavelengths_nm()
         e = grid.bin_edges_nm()
-        s = np.where((lam >= 440) & (lam <= 4000))[0]
-        w, covered, _ = sources_plan.band_model_weight("H2O", e[s[0]:s[-1] + 2])
-        lam = lam[s]
+        s = np.where((lam >= lo) & (lam <= hi))[0]
+        w, _, _ = sources_plan.band_model_weight(gas, e[s[0]:s[-1] + 2])
+        return lam[s], w
+
+    def test_joins(self):
+        # water vapour: lines from 440 nm to the HDO window, which keeps the band model
+        lam, w = self.plan("H2O", 440, 4000)
         at = dict(zip(lam, w))
-        self.assertEqual(at[1785.0], 0.0)
-        self.assertAlmostEqual(at[1790.0], 1 / 3)
-        self.assertAlmostEqual(at[1795.0], 2 / 3)
-        self.assertTrue(all(at[x] == 1.0 for x in np.arange(1800.0, 1851.0, 5.0)))   # 5405-5555 cm-1 gap
-        self.assertAlmostEqual(at[1855.0], 2 / 3)
-        self.assertEqual(at[1865.0], 0.0)
-        self.assertTrue(np.all(w[lam >= 3380.0] == 1.0))                            # HDO region
-        self.assertTrue(np.all(w[lam < 1785.0] == 0.0))
+        self.assertTrue(np.all(w[lam < 3370.0] == 0.0))
+        self.assertAlmostEqual(at[3370.0], 1 / 3)
+        self.assertAlmostEqual(at[3375.0], 2 / 3)
+        self.assertTrue(np.all(w[lam >= 3380.0] == 1.0))
+        # CO2: the 5099 cm-1 band (1938-1984 nm) from lines, 5160-5555 cm-1 (1800-1938 nm) not staged
+        lam, w = self.plan("CO2", 1036, 4000)
+        at = dict(zip(lam, w))
+        self.assertEqual(at[1855.0], 0.0)
+        self.assertTrue(all(at[x] == 1.0 for x in np.arange(1860.0, 1941.0, 5.0)))
+        np.testing.assert_allclose([at[1945.0], at[1950.0]], [2 / 3, 1 / 3])
+        self.assertTrue(all(at[x] == 0.0 for x in np.arange(1955.0, 2486.0, 5.0)))
+
+    def test_no_band_model_where_lines_are_staged(self):
+        self.assertEqual(check_files.check_source_plan(), [])
+
+        class Stale:      # the plan before the 5405-5555 cm-1 water and 5040-5160 cm-1 CO2 lines
+            EXCEPTIONS = sources_plan.EXCEPTIONS
+            COVERAGE = dict(sources_plan.COVERAGE, H2O=[(2960.0, 5405.3), (5555.0, 25225.0)],
+                            CO2=[(4000.0, 5050.5), (5555.0, 11111.0)])
+
+            @staticmethod
+            def band_model_weight(gas, edges):
+                saved = sources_plan.COVERAGE
+                sources_plan.COVERAGE = Stale.COVERAGE
+                try:
+                    return sources_plan.band_model_weight(gas, edges)
+                finally:
+                    sources_plan.COVERAGE = saved
+        errs = check_files.check_source_plan(Stale)
+        self.assertTrue(any(e.startswith("H2O: 11 bins") and "(1800-1850 nm)" in e for e in errs), errs)
+        self.assertTrue(any(e.startswith("CO2: ") and "(1945-1980 nm)" in e for e in errs), errs)
+        # an exception lifts the check on its own span only
+        ext = lambda gas: [(2000.0, 25225.0)] if gas == "H2O" else check_files.staged_extents(gas)  # noqa: E731
+        self.assertEqual([e for e in check_files.check_source_plan(extents=ext) if e.startswith("H2O")], [])
+
+        class NoException(Stale):
+            EXCEPTIONS = {}
+            COVERAGE = sources_plan.COVERAGE
+        errs = check_files.check_source_plan(NoException)
+        self.assertTrue(any(e.startswith("H2O: ") and "-4000 nm)" in e for e in errs), errs)
 
 
 class FileChecker(unittest.TestCase):
