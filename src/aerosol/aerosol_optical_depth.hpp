@@ -4,6 +4,7 @@
 #pragma once
 
 #include "aerosol/aerosol_state.hpp"
+#include "numerics/lanes.hpp"
 
 namespace telvan {
 
@@ -16,6 +17,17 @@ struct AerosolDepths {
 };
 AerosolDepths aerosolOpticalDepths(const AerosolState& aerosol, float wavelength, float wavelengthMicron,
                                    float singleScatteringAlbedo);
+
+// The exponent of an aerosol transmittance of the sun's path, e^(-τ ma):
+// τ the scattering depth ωτa (for the scattering transmittance) or the
+// total depth τa (for the total one), single precision; ma the aerosol air
+// mass of the case (double); dimensionless.  A case evaluates the
+// exponentials of all wavelengths in one sweep, each rounded to single
+// precision (numerics/single_precision_exponentials).
+template <class L>
+TELVAN_LANE_INLINE typename L::D aerosolSunPathExponent(typename L::F tau, typename L::D massAerosol) {
+    return -lanes::wide(tau) * massAerosol;
+}
 
 // The absorption transmittance of the sun's path, from the scattering and
 // total ones, e^-ωτa m and e^-τa m, which the case evaluates for all

@@ -193,14 +193,14 @@ GasMasses gasMasses(const SunGeometry& sun) {
 }
 
 double gasSunArgument(const GasSunTerm& t, const GasMasses& masses) {
-    return -t.depth * masses.mass[static_cast<std::size_t>(t.mass)];
+    return gasSunExponent<ScalarLane>(t.depth, masses.mass[static_cast<std::size_t>(t.mass)]);
 }
 
 double gasSunFactor(const GasSunTerm& t, const GasMasses& masses) {
     if (!t.single) return std::exp(gasSunArgument(t, masses));
     float f = static_cast<float>(std::exp(gasSunArgument(t, masses)));
     if (t.layer) {
-        const float tp = static_cast<float>(std::exp(-static_cast<double>(t.layerDepth) * masses.pollution));
+        const float tp = static_cast<float>(std::exp(gasSunExponent<ScalarLane>(t.layerDepth, masses.pollution)));
         f = static_cast<float>(std::min(1.0, static_cast<double>(f) * tp));
     }
     return f;
@@ -216,7 +216,7 @@ bool ozoneSunExponent(const GasSunPath& path, const GasMasses& masses, double& e
         return true;
     }
     if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
-        exponent = -path.ozone * masses.ozone;
+        exponent = gasSunExponent<ScalarLane>(path.ozone, masses.ozone);
         tauOzone = 0;
         return true;
     }
@@ -240,9 +240,9 @@ SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
             o.tauOzone = std::max(0.0, o.tauOzone + path.ozoneLayerDepth);
         }
     } else if (path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared) {
-        o.tOzone = std::exp(-path.ozone * masses.ozone);
+        o.tOzone = std::exp(gasSunExponent<ScalarLane>(path.ozone, masses.ozone));
         if (path.ozoneLayer) {
-            o.tOzone = std::min(1.0, std::exp(-path.ozoneLayerDepth * mp) * o.tOzone);
+            o.tOzone = std::min(1.0, std::exp(gasSunExponent<ScalarLane>(path.ozoneLayerDepth, mp)) * o.tOzone);
             o.tauOzone = std::max(0.0, o.tauOzone + path.ozoneLayerDepth);
         }
     }

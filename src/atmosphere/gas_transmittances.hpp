@@ -18,6 +18,7 @@
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 #include "atmosphere/gas_columns.hpp"
+#include "numerics/lanes.hpp"
 #include "model/constants.hpp"
 #include "sun/sun_geometry.hpp"
 
@@ -153,6 +154,15 @@ GasMasses gasMasses(const SunGeometry& sun);
 // from numerics/single_precision_depths.
 double gasSunFactor(const GasSunTerm& term, const GasMasses& masses);
 double gasSunArgument(const GasSunTerm& term, const GasMasses& masses);
+// The exponent of a gas transmittance along the sun's path, e^(-κu m):
+// κu the vertical optical depth of the gas (or of its pollution layer, or
+// of ozone), m its optical mass in the case; dimensionless.  Every sun-path
+// gas exponent is this one, whether a sweep evaluates the exponentials of
+// many terms at once or a term is evaluated on its own.
+template <class L>
+TELVAN_LANE_INLINE typename L::D gasSunExponent(typename L::D depth, typename L::D mass) {
+    return -depth * mass;
+}
 // Ozone along the sun's path, with its pollution layer.
 struct SunPathOzone {
     double tOzone = 1;

@@ -71,7 +71,7 @@ void Run::readDeck() {
         deckEnded_ = true;
         return;
     }
-    writeBanner(report_, d, atmosphere_, aerosol_);
+    writeBanner(report_, d.comment, atmosphere_, aerosol_);
     writeInputsBlock(report_, atmosphere_, aerosol_);
     writeTemperaturesBlock(report_, atmosphere_);
 

@@ -288,7 +288,7 @@ void SpectralEngine::computeSunPathValues() {
 
     const float* tauRayleigh = a.tauRayleigh.data();
     const double massRayleigh = sun_.massRayleigh;
-    for (std::size_t i = 0; i < n; ++i) x[i] = -massRayleigh * tauRayleigh[i];
+    for (std::size_t i = 0; i < n; ++i) x[i] = rayleighSunPathExponent<ScalarLane>(tauRayleigh[i], massRayleigh);
     singlePrecisionExponentials(x, a.tRayleigh.data(), n);
 
     // Gases: every term's factor, then the products in the order of the
@@ -300,7 +300,9 @@ void SpectralEngine::computeSunPathValues() {
     const std::size_t singleCount = a.gasKinds.singleTerms.size();
     const double* singleDepth = a.singleGasDepth.data();
     const std::uint8_t* singleMass = a.singleGasMass.data();
-    for (std::size_t j = 0; j < singleCount; ++j) x[j] = -singleDepth[j] * gasMasses_.mass[singleMass[j]];
+    for (std::size_t j = 0; j < singleCount; ++j) {
+        x[j] = gasSunExponent<ScalarLane>(singleDepth[j], gasMasses_.mass[singleMass[j]]);
+    }
     singlePrecisionExponentials(x, single, singleCount);
     const std::uint32_t* singleAt = a.singleGasAt.data();
     for (std::size_t j = 0; j < singleCount; ++j) factors[singleAt[j]] = single[j];
@@ -365,9 +367,9 @@ void SpectralEngine::computeSunPathValues() {
     const float* tauTotal = a.tauAerosol.data();
     float* tScattering = a.tAerosolScattering.data();
     float* tTotal = a.tAerosol.data();
-    for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauScattering[i]) * massAerosol;
+    for (std::size_t i = 0; i < n; ++i) x[i] = aerosolSunPathExponent<ScalarLane>(tauScattering[i], massAerosol);
     singlePrecisionExponentials(x, tScattering, n);
-    for (std::size_t i = 0; i < n; ++i) x[i] = -static_cast<double>(tauTotal[i]) * massAerosol;
+    for (std::size_t i = 0; i < n; ++i) x[i] = aerosolSunPathExponent<ScalarLane>(tauTotal[i], massAerosol);
     singlePrecisionExponentials(x, tTotal, n);
     for (std::size_t i = 0; i < n; ++i) {
         const AerosolDepths& d = a.aerosolDepths[i];
@@ -386,20 +388,20 @@ void SpectralEngine::computeSunPathValues() {
     std::uint32_t* at = a.indices.data();
     std::size_t m = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        rayleighForward[i] = 0.5f;
+        rayleighForward[i] = kRayleighForwardUncorrected;
         if (rayleighForwardCorrected(k, tauRayleigh[i])) {
             at[m] = static_cast<std::uint32_t>(i);
             x[m++] = rayleighForwardBase(k, tauRayleigh[i]);
         }
     }
     exactPowers(x, static_cast<double>(k.cR3), e, m);
-    for (std::size_t j = 0; j < m; ++j) x[j] = -e[j];
-    singlePrecisionExponentials(x, 0.0, 0.5, single, m);
+    for (std::size_t j = 0; j < m; ++j) x[j] = rayleighForwardExponentOfPower<ScalarLane>(e[j]);
+    singlePrecisionExponentials(x, kRayleighForwardForm.offset, kRayleighForwardForm.scale, single, m);
     for (std::size_t j = 0; j < m; ++j) rayleighForward[at[j]] = single[j];
     const float* forwardA = a.forwardA.data();
     const float* forwardB = a.forwardB.data();
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolForwardExponent(forwardA[i], forwardB[i], sun_.cosZenith);
-    singlePrecisionExponentials(x, 1.0, -0.5, single, n);
+    singlePrecisionExponentials(x, kAerosolForwardForm.offset, kAerosolForwardForm.scale, single, n);
     // The ozone transmittances of the diffuse path where there is ozone (1
     // elsewhere).
     double* TOd = a.TOd.data();

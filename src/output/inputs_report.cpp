@@ -2,7 +2,7 @@
 
 namespace telvan {
 
-void writeBanner(RecordSink& report, const InputDeck& deck, const AtmosphereState& atmosphere,
+void writeBanner(RecordSink& report, const FixedText<64>& comment, const AtmosphereState& atmosphere,
                  const AerosolState& aerosol) {
     static const RecordLayout layout(
         R"~(/, "******************  TELVAN2, version 2.9.2  *********", "**********", /, /, )~"
@@ -14,7 +14,7 @@ void writeBanner(RecordSink& report, const InputDeck& deck, const AtmosphereStat
         R"~(" See the User's Manual for details on recent changes...", /, /, 63("*"), /, /, )~"
         R"~(6X, " Reference for this run: ", A64, /, /, 64("-"), /, /, )~"
         R"~("* ATMOSPHERE : ", A4, "   AEROSOL TYPE: ", A10, /)~");
-    writeRecords(report, layout, {deck.comment, atmosphere.referenceAtmosphere, aerosol.aerosolModel});
+    writeRecords(report, layout, {comment, atmosphere.referenceAtmosphere, aerosol.aerosolModel});
 }
 
 void writeInputsBlock(RecordSink& report, const AtmosphereState& a, const AerosolState& s) {

@@ -4,12 +4,13 @@
 
 #include "aerosol/aerosol_state.hpp"
 #include "atmosphere/atmosphere_state.hpp"
-#include "deck/input_deck.hpp"
+#include "io/fixed_text.hpp"
 #include "io/record_writer.hpp"
 
 namespace telvan {
 
-void writeBanner(RecordSink& report, const InputDeck& deck, const AtmosphereState& atmosphere,
+// The banner, with the run comment of card 1.
+void writeBanner(RecordSink& report, const FixedText<64>& comment, const AtmosphereState& atmosphere,
                  const AerosolState& aerosol);
 
 void writeInputsBlock(RecordSink& report, const AtmosphereState& atmosphere, const AerosolState& aerosol);

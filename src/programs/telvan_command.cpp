@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "library/process_stop.hpp"
-#include "library/results_table.hpp"
+#include "driver/process_stop.hpp"
+#include "output/results_table.hpp"
 #include "telvan/telvan.hpp"
 
 namespace fs = std::filesystem;

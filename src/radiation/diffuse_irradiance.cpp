@@ -48,8 +48,10 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
     if (v.tauOzone > 0.0 && v.tauOzone <= 2.0) v.tauOzonePower = std::pow(v.tauOzone, 0.95);
 
     // Rayleigh forward fraction of the light reflected up from the ground.
-    v.FRd = 0.5f;
-    if (tauR >= 0.1686) v.FRd = toFloat(0.5 * std::exp(-0.1957 * std::pow(tauR - 0.0648, 1.32)));
+    v.FRd = kRayleighForwardUncorrected;
+    if (tauR >= 0.1686) {
+        v.FRd = forwardFraction<ScalarLane>(kRayleighForwardForm, std::exp(-0.1957 * std::pow(tauR - 0.0648, 1.32)));
+    }
 
     // Aerosol forward fractions from the asymmetry factor, with a correction
     // for thick aerosol (multiple scattering) of the diffuse one.
@@ -57,7 +59,7 @@ DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColu
     const float G = toFloat(std::log(1.0 - v.asymmetry));
     v.A = toFloat(((0.4129 * G + 0.1595) * G + 1.459) * G);
     v.B = toFloat(((-0.5874 * G - 0.3824) * G + 0.0783) * G);
-    v.Fad = toFloat(1.0 - 0.5 * std::exp((v.B * kDiffuseCosine + v.A) * kDiffuseCosine));
+    v.Fad = forwardFraction<ScalarLane>(kAerosolForwardForm, std::exp((v.B * kDiffuseCosine + v.A) * kDiffuseCosine));
     const double tauS = p.tauAerosolScattering;
     if (p.tauAerosolScattering > kThickAerosol) {
         const float X2 = toFloat(std::fmax(1.0, 3.5 - 0.6 * (4.53 - 0.82 * tauS) + 0.36 * (8.26 - 6.02 * tauS)));
@@ -96,7 +98,7 @@ double rayleighForwardBase(const DiffuseCoefficients& k, float tauRayleigh) {
 }
 
 double rayleighForwardExponent(const DiffuseCoefficients& k, float tauRayleigh) {
-    return -std::pow(rayleighForwardBase(k, tauRayleigh), static_cast<double>(k.cR3));
+    return rayleighForwardExponentOfPower<ScalarLane>(std::pow(rayleighForwardBase(k, tauRayleigh), static_cast<double>(k.cR3)));
 }
 
 double aerosolForwardExponent(float A, float B, float cosZenith) {

@@ -69,15 +69,36 @@ struct DiffuseInvariants {
 DiffuseInvariants diffuseInvariants(const AerosolState& aerosol, float ozoneColumn, float ozonePollution,
                                     const ZonalGround& ground, const SpectralPoint& point);
 
-// The forward fractions of the sun's beam come from exponentials that a
-// case evaluates for all wavelengths in one sweep:
+// The forward fractions (dimensionless) of the sun's beam come from
+// exponentials that a case evaluates for all wavelengths in one sweep:
 //   FR = 0.5 e^x where rayleighForwardCorrected, 0.5 elsewhere, with x the
 //        Rayleigh exponent;
 //   Fa = 1 - 0.5 e^y, with y the aerosol exponent (A, B of the invariants).
-// The Rayleigh exponent is -b^cR3 with b the base below.
+// The Rayleigh exponent is -b^cR3 with b the base below.  Those of the
+// diffuse path, FRd and Fad, have the same forms.
 bool rayleighForwardCorrected(const DiffuseCoefficients& coefficients, float tauRayleigh);
 double rayleighForwardBase(const DiffuseCoefficients& coefficients, float tauRayleigh);
 double rayleighForwardExponent(const DiffuseCoefficients& coefficients, float tauRayleigh);
+// The Rayleigh exponent from the power b^cR3 of its base.
+template <class L>
+TELVAN_LANE_INLINE typename L::D rayleighForwardExponentOfPower(typename L::D basePower) {
+    return -basePower;
+}
+// A forward fraction is offset + scale e^x, rounded to single precision.
+// The whole-array exponentials of numerics/single_precision_exponentials
+// take the form's two numbers and round each element exactly as
+// forwardFraction does.
+struct ForwardFractionForm {
+    double offset;
+    double scale;
+};
+inline constexpr ForwardFractionForm kRayleighForwardForm{0.0, 0.5};   // 0.5 e^x
+inline constexpr ForwardFractionForm kAerosolForwardForm{1.0, -0.5};   // 1 - 0.5 e^x
+inline constexpr float kRayleighForwardUncorrected = 0.5f;             // FR (and FRd) where not corrected
+template <class L>
+TELVAN_LANE_INLINE typename L::F forwardFraction(ForwardFractionForm form, typename L::D exponential) {
+    return lanes::narrow(L::d(form.offset) + L::d(form.scale) * exponential);
+}
 double aerosolForwardExponent(float A, float B, float cosZenith);
 
 // The sun-dependent terms of a wavelength's diffuse light, from the ozone

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "radiation/diffuse_irradiance.hpp"
+
 namespace telvan {
 namespace {
 
@@ -62,8 +64,8 @@ TEST(SinglePrecisionExponentials, ResultsNextToSinglePrecisionMidpoints) {
     expectLibraryValues(x);
 }
 
-// The forward-fraction forms 0.5 e^x and 1 - 0.5 e^x, with exponents of
-// both signs.
+// The forward-fraction forms 0.5 e^x and 1 - 0.5 e^x as the physics
+// writes them, with exponents of both signs.
 TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> exponent(-90.0, 3.0);
@@ -71,12 +73,15 @@ TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
     for (int i = 0; i < 300000; ++i) x.push_back(exponent(random));
     x.push_back(0.0);
     x.push_back(-std::log(2.0));  // 1 - 0.5 e^x = 0.75 exactly
-    for (const auto& [a, b] : {std::pair{0.0, 0.5}, std::pair{1.0, -0.5}}) {
+    EXPECT_EQ(forwardFraction<ScalarLane>(kRayleighForwardForm, 1.0), 0.5f);
+    EXPECT_EQ(forwardFraction<ScalarLane>(kAerosolForwardForm, 0.5), 0.75f);
+    for (const ForwardFractionForm form : {kRayleighForwardForm, kAerosolForwardForm}) {
+        const double a = form.offset, b = form.scale;
         std::vector<float> out(x.size());
         singlePrecisionExponentials(x.data(), a, b, out.data(), x.size());
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
-            const float expected = static_cast<float>(a + b * std::exp(x[i]));
+            const float expected = forwardFraction<ScalarLane>(form, std::exp(x[i]));
             if (std::memcmp(&expected, &out[i], sizeof(float)) != 0 && ++wrong <= 5) {
                 ADD_FAILURE() << a << " + " << b << " exp(" << x[i] << "): " << out[i] << " instead of " << expected;
             }

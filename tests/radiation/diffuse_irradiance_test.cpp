@@ -82,10 +82,12 @@ void run(Step& s, float massOzone = 1.99f) {
     SpectralPoint& p = s.point;
     const DiffuseCoefficients k = diffuseCoefficients(s.sun.cosZenith, massOzone);
     const DiffuseInvariants v = diffuseInvariants(s.aerosol, s.ozoneColumn, s.ozonePollution, s.ground, p);
-    const float FR = rayleighForwardCorrected(k, p.tauRayleigh)
-                         ? static_cast<float>(0.5 * std::exp(rayleighForwardExponent(k, p.tauRayleigh)))
-                         : 0.5f;
-    const float Fa = static_cast<float>(1.0 - 0.5 * std::exp(aerosolForwardExponent(v.A, v.B, s.sun.cosZenith)));
+    const float FR =
+        rayleighForwardCorrected(k, p.tauRayleigh)
+            ? forwardFraction<ScalarLane>(kRayleighForwardForm, std::exp(rayleighForwardExponent(k, p.tauRayleigh)))
+            : kRayleighForwardUncorrected;
+    const float Fa = forwardFraction<ScalarLane>(kAerosolForwardForm,
+                                                 std::exp(aerosolForwardExponent(v.A, v.B, s.sun.cosZenith)));
     const DiffuseSunTerms t =
         diffuseSunTerms(ozoneDiffuseTransmittance(v, k), k, s.sun.cosZenith,
                         std::pow(static_cast<double>(p.tRayleigh), kRayleighScatteredExponent), p.tauAerosolScattering,

@@ -1,4 +1,6 @@
-// The public API over the run driver.
+// The public API of include/telvan implemented over the run: the data
+// library loaded once, decks, runs into memory or files on one thread or
+// several, and the stop request of the process.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -11,8 +13,8 @@
 #include "driver/run_capture.hpp"
 #include "io/data_source.hpp"
 #include "io/io_failure.hpp"
-#include "library/data_library_state.hpp"
-#include "library/process_stop.hpp"
+#include "driver/data_library_state.hpp"
+#include "driver/process_stop.hpp"
 #include "output/spectral_tables.hpp"
 #include "telvan/telvan.hpp"
 

@@ -1,4 +1,4 @@
-#include "library/results_table.hpp"
+#include "output/results_table.hpp"
 
 #include <charconv>
 #include <cmath>
