@@ -2,7 +2,7 @@
 // tests, the reference deck tests/golden/decks/01-reference-am15.inp):
 //  1. a one-case run with the data library already loaded, results in
 //     memory, no files; and what it is made of: reading and checking the
-//     deck alone (no pass), one more case (a second pass), and the loading
+//     deck alone (no pass), one more case (a second pass; eight more), and the loading
 //     of the data library that a loaded library saves;
 //  2. the speed-up of --jobs on a 10,000-case deck: 1, 2, 4, 8 and 12
 //     threads timed one after the other in each round, the ratios of each
@@ -68,6 +68,14 @@ void BM_TwoCasesLoadedLibrary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(run(library(), deck));
 }
 BENCHMARK(BM_TwoCasesLoadedLibrary)->Arg(0)->Arg(1)->ArgName("printed")->Unit(benchmark::kMillisecond);
+
+// With BM_OneCaseLoadedLibrary: what a case costs that only moves the sun
+// (a ninth of the difference), against a new run, whose atmosphere is new.
+void BM_NineCasesLoadedLibrary(benchmark::State& state) {
+    const Deck deck = referenceDeck(9, false);
+    for (auto _ : state) benchmark::DoNotOptimize(run(library(), deck));
+}
+BENCHMARK(BM_NineCasesLoadedLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_DeckAlone(benchmark::State& state) {
     const Deck deck = referenceDeck(1, false);

@@ -74,7 +74,11 @@ DataLibrary DataLibrary::open(const std::filesystem::path& directory) {
                 state->missing.push_back(name);
                 continue;
             }
-            auto text = std::make_shared<const TextFile>(TextFile::load(path, name));
+            // Parsed once, by the first run that reads it: the runs read
+            // its numbers from the index.
+            TextFile file = TextFile::load(path, name);
+            file.indexNumbersOnFirstUse();
+            auto text = std::make_shared<const TextFile>(std::move(file));
             DataSource::Entry entry{text, {}};
             if (state->manifest) {
                 // A file that differs from the manifest is refused to the

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "io/io_failure.hpp"
+#include "io/plain_number_index.hpp"
 
 namespace telvan {
 
@@ -219,6 +220,8 @@ bool exactDouble(const PlainNumber& n, double& value) {
 // float of the decimal value unless a point half-way between two floats
 // lies that close to d: such values, and those outside the normal floats,
 // return false.
+bool nearestFloatOf(double d, float& value);
+
 bool nearestFloat(const PlainNumber& n, float& value) {
     if (n.digits == 0) {
         value = 0;
@@ -234,6 +237,12 @@ bool nearestFloat(const PlainNumber& n, float& value) {
     } else {
         d = m / kExactPowersOfTen[22] / kExactPowersOfTen[-n.exponent - 22];
     }
+    return nearestFloatOf(d, value);
+}
+
+// The tail of nearestFloat: the float of d, unless d lies outside the normal
+// floats or too near a half-way point.
+bool nearestFloatOf(double d, float& value) {
     if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
           d < static_cast<double>(std::numeric_limits<float>::max()))) {
         return false;
@@ -276,7 +285,115 @@ bool storePlainNumber(const Destination& d, const PlainNumber& n) {
     return false;
 }
 
+// Value i of the index stored in a numeric destination, when the index
+// holds it in that width (for the whole line: `lineFlags`).
+bool storeIndexed(const Destination& d, const PlainNumberIndex& index, std::uint8_t lineFlags, std::size_t i) {
+    auto holds = [&](std::uint8_t width) { return (lineFlags & width) != 0 || (index.held[i] & width) != 0; };
+    switch (d.kind) {
+        case Destination::Kind::Whole:
+            if (!holds(PlainNumberIndex::kWhole)) return false;
+            *static_cast<std::int32_t*>(d.target) = index.wholes[i];
+            return true;
+        case Destination::Kind::Single:
+            if (!holds(PlainNumberIndex::kSingle)) return false;
+            *static_cast<float*>(d.target) = index.singles[i];
+            return true;
+        case Destination::Kind::Double:
+            if (!holds(PlainNumberIndex::kDouble)) return false;
+            *static_cast<double*>(d.target) = index.reals[i];
+            return true;
+        case Destination::Kind::Text:
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
+
+PlainNumberIndex PlainNumberIndex::of(const TextFile& file) {
+    PlainNumberIndex index;
+    const std::size_t lineCount = file.lineCount();
+    index.lines.reserve(lineCount);
+    index.stops.reserve(lineCount);
+    // About one value per 10 bytes in the data files.
+    const std::size_t values = file.content().size() / 10 + 16;
+    index.wholes.reserve(values);
+    index.singles.reserve(values);
+    index.reals.reserve(values);
+    index.held.reserve(values);
+    index.begins.reserve(values);
+    index.ends.reserve(values);
+    constexpr std::uint8_t kAllWidths = kWhole | kSingle | kDouble;
+    for (std::size_t l = 0; l < lineCount; ++l) {
+        const std::string_view text = file.line(l);
+        Line entry{static_cast<std::uint32_t>(index.held.size()), 0, 0};
+        std::uint32_t stop = 0;
+        if (text.size() < std::numeric_limits<std::uint32_t>::max() &&
+            index.held.size() + text.size() < std::numeric_limits<std::uint32_t>::max()) {
+            entry.flags = kIndexed | kAllWidths;
+            // The scan of FreeFormatReader::readPlainNumbers, without destinations.
+            const char* const begin = text.data();
+            const char* const end = begin + text.size();
+            const char* p = begin;
+            for (;;) {
+                while (*p == ' ' || *p == '\t') ++p;
+                if (p == end) {
+                    entry.flags |= kComplete;
+                    break;
+                }
+                PlainNumber n;
+                const char* const after = scanPlainNumber(p, n);
+                if (after == nullptr || (after < end && !endsUnquotedValue(*after)) ||
+                    entry.count == std::numeric_limits<std::uint16_t>::max()) {
+                    stop = static_cast<std::uint32_t>(p - begin);
+                    break;
+                }
+                // What a read stores for each width: the fast conversion,
+                // else the text conversion that the reading of the value as
+                // a token tries first; neither: the read takes the text.
+                const std::string_view token(p, static_cast<std::size_t>(after - p));
+                std::int32_t whole = 0;
+                float single = 0;
+                double real = 0;
+                std::uint8_t held = 0;
+                // A whole number has neither point nor exponent (the text
+                // conversion reads no other to its end).
+                if (storePlainNumber(Destination::of(whole), n) || (n.whole && plainNumber(Destination::of(whole), token))) {
+                    held |= kWhole;
+                }
+                if (n.digits != 0 && n.digits <= kExactDoubleDigits && n.exponent >= -22 && n.exponent <= 22) {
+                    // The double of exactDouble is the one nearestFloat rounds:
+                    // one operation for both widths.
+                    const double m = static_cast<double>(n.digits);
+                    const double d = n.exponent >= 0 ? m * kExactPowersOfTen[n.exponent] : m / kExactPowersOfTen[-n.exponent];
+                    real = n.negative ? -d : d;
+                    held |= kDouble;
+                    if (nearestFloatOf(d, single)) {
+                        single = n.negative ? -single : single;
+                        held |= kSingle;
+                    }
+                } else {
+                    if (storePlainNumber(Destination::of(real), n)) held |= kDouble;
+                    if (storePlainNumber(Destination::of(single), n)) held |= kSingle;
+                }
+                if ((held & kDouble) == 0 && plainNumber(Destination::of(real), token)) held |= kDouble;
+                if ((held & kSingle) == 0 && plainNumber(Destination::of(single), token)) held |= kSingle;
+                index.wholes.push_back(whole);
+                index.singles.push_back(single);
+                index.reals.push_back(real);
+                index.held.push_back(held);
+                index.begins.push_back(static_cast<std::uint32_t>(p - begin));
+                index.ends.push_back(static_cast<std::uint32_t>(after - begin));
+                entry.flags &= static_cast<std::uint8_t>(~(kAllWidths & ~held));
+                ++entry.count;
+                p = after;
+            }
+        }
+        index.lines.push_back(entry);
+        index.stops.push_back(stop);
+    }
+    return index;
+}
 
 // The common case of data files: numeric destinations and, at the cursor
 // (past blanks and empty lines), plain numbers that end their values (at a
@@ -284,11 +401,44 @@ bool storePlainNumber(const Destination& d, const PlainNumber& n) {
 // would, one destination after the other, and returns how many it took; it
 // stops at a text destination or at a value that is not a plain number,
 // with the cursor at the start of that value (or at the end of the file),
-// for the general path to read.
+// for the general path to read.  A line the file's index holds, entered at
+// its start, is read from the index: the same values, the same cursor.
 std::size_t FreeFormatReader::readPlainNumbers(std::span<const Destination> destinations, bool& firstToken) {
     std::size_t taken = 0;
     const std::size_t lineCount = file_->lineCount();
+    const PlainNumberIndex* const index = numbers_;
     while (line_ < lineCount) {
+        if (index != nullptr && column_ == 0 && (index->lines[line_].flags & PlainNumberIndex::kIndexed) != 0) {
+            const PlainNumberIndex::Line entry = index->lines[line_];
+            for (std::size_t i = entry.first, last = entry.first + entry.count;; ++i) {
+                const Destination& d = destinations[taken];
+                if (d.kind == Destination::Kind::Text) {
+                    column_ = i == entry.first ? 0 : index->ends[i - 1];
+                    return taken;
+                }
+                if (i == last) break;
+                if (!storeIndexed(d, *index, entry.flags, i)) {
+                    column_ = index->begins[i];
+                    return taken;
+                }
+                separatorPending_ = true;
+                tokenEndLine_ = line_;
+                if (firstToken) {
+                    lastRecordLine_ = line_ + 1;
+                    firstToken = false;
+                }
+                // The read is complete: it goes on at the next line, the
+                // cursor within this one no longer matters.
+                if (++taken == destinations.size()) return taken;
+            }
+            if ((entry.flags & PlainNumberIndex::kComplete) == 0) {
+                column_ = index->stops[line_];
+                return taken;
+            }
+            ++line_;
+            column_ = 0;
+            continue;
+        }
         const std::string_view text = file_->line(line_);
         const char* const begin = text.data();
         const char* const end = begin + text.size();

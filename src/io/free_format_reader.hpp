@@ -39,7 +39,9 @@ enum class ReadStatus { Ok, EndOfFile };
 class FreeFormatReader {
 public:
     // The reader keeps a reference to `file`, which must outlive it.
-    explicit FreeFormatReader(const TextFile& file) : file_(&file) {}
+    // A file with an index of its plain numbers is read from it (converted
+    // now if no reader did it before).
+    explicit FreeFormatReader(const TextFile& file) : file_(&file), numbers_(file.numbers()) {}
 
     // One free-format read.  Malformed values throw InputOutputFailure with
     // a message naming the file, the line and the value.
@@ -94,6 +96,7 @@ private:
     [[noreturn]] void fail(std::size_t line0, std::string_view what, std::string_view value) const;
 
     const TextFile* file_;
+    const PlainNumberIndex* numbers_;
     std::size_t line_ = 0;    // 0-based line of the cursor
     std::size_t column_ = 0;  // column of the cursor within that line
     std::size_t lastRecordLine_ = 0;

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "io/io_failure.hpp"
+#include "io/plain_number_index.hpp"
 
 namespace telvan {
 
@@ -54,6 +56,24 @@ TextFile::TextFile(std::string name, std::unique_ptr<char[]> text, std::size_t s
         if (i < n && data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
         begin = i + 1;
     }
+}
+
+struct TextFile::Numbers {
+    std::once_flag converted;
+    PlainNumberIndex index;
+};
+
+void TextFile::indexNumbersOnFirstUse() { numbers_ = std::make_shared<Numbers>(); }
+
+void TextFile::indexNumbers() {
+    indexNumbersOnFirstUse();
+    numbers();
+}
+
+const PlainNumberIndex* TextFile::numbers() const {
+    if (numbers_ == nullptr) return nullptr;
+    std::call_once(numbers_->converted, [this] { numbers_->index = PlainNumberIndex::of(*this); });
+    return &numbers_->index;
 }
 
 TextFile TextFile::load(const std::filesystem::path& path, std::string name) {

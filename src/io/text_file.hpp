@@ -13,6 +13,8 @@
 
 namespace telvan {
 
+struct PlainNumberIndex;
+
 class TextFile {
 public:
     TextFile() = default;
@@ -34,6 +36,16 @@ public:
         return std::string_view(text_.get() + s.begin, s.end - s.begin);
     }
 
+    // For a file that many runs read: its readers take the plain numbers of
+    // every line from an index (see PlainNumberIndex) converted once, when
+    // the first reader of the file is made (a file no run reads is never
+    // converted), whichever thread makes it; or at once.
+    void indexNumbersOnFirstUse();
+    void indexNumbers();
+    // The index, converted now if it was not yet; null when the file has
+    // none (its readers scan the text).
+    const PlainNumberIndex* numbers() const;
+
 private:
     struct Span {
         std::size_t begin;
@@ -46,6 +58,8 @@ private:
     std::unique_ptr<char[]> text_;
     std::size_t size_ = 0;
     std::vector<Span> lines_;
+    struct Numbers;
+    std::shared_ptr<Numbers> numbers_;
 };
 
 }  // namespace telvan

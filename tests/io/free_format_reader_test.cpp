@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "io/io_failure.hpp"
+#include "io/text_file.hpp"
 
 namespace telvan {
 namespace {
@@ -277,6 +278,82 @@ TEST(FreeFormatReader, RewindStartsAgainAtTheFirstLineAndAMalformedRecordFailsWh
     ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
     ASSERT_EQ(r.readFields(w, k), ReadStatus::Ok);
     EXPECT_THROW(r.readFields(w, k), InputOutputFailure);
+}
+
+// What a sequence of reads of a file gives: per read its status, the bytes
+// stored, the reader's positions, or the message of the error that ends it.
+std::string readTrace(const TextFile& file, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    FreeFormatReader r(file);
+    std::string trace;
+    for (int read = 0; read < 200; ++read) {
+        std::int32_t wholes[6] = {};
+        float singles[6] = {};
+        double reals[6] = {};
+        FixedText<8> texts[6];
+        std::vector<Destination> list;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int k = 0; k < count; ++k) {
+            switch (random() % 7) {
+                case 0: list.push_back(Destination::of(wholes[k])); break;
+                case 1: list.push_back(Destination::of(texts[k])); break;
+                case 2: case 3: list.push_back(Destination::of(reals[k])); break;
+                default: list.push_back(Destination::of(singles[k])); break;
+            }
+        }
+        try {
+            const ReadStatus status = r.read(list);
+            trace += status == ReadStatus::Ok ? "ok" : "end";
+            trace += " " + std::to_string(r.nextLineNumber()) + " " + std::to_string(r.lastRecordLine()) + " " +
+                     std::to_string(r.endedInsideRecord()) + ":";
+            const auto bytes = [&](const void* p, std::size_t n) { trace.append(static_cast<const char*>(p), n); };
+            bytes(wholes, sizeof wholes);
+            bytes(singles, sizeof singles);
+            bytes(reals, sizeof reals);
+            for (auto& t : texts) bytes(t.data(), 8);
+            trace += "\n";
+            if (status == ReadStatus::EndOfFile) break;
+        } catch (const InputOutputFailure& e) {
+            trace += std::string("error ") + e.what() + "\n";
+            break;
+        }
+        if (random() % 16 == 0) r.rewind();
+    }
+    return trace;
+}
+
+TEST(FreeFormatReader, AFileWhoseNumbersAreParsedOnceReadsAsItsText) {
+    // Random files of plain numbers mixed with every other form a value may
+    // take (D and sign-only exponents, plus signs, commas, slashes, repeat
+    // factors, texts, malformed and out-of-range values, tabs, lines cut
+    // short), read by random lists of destinations: the file with its
+    // numbers indexed gives the same values, positions and errors as its text.
+    const char* const tokens[] = {"280.5", "1.25E-03", "-0.5", "7", "-12", "0", "3.4028236E38", "1e-50", "123456789012",
+                                  "0.1000000000000000055511151231257827", "1.5D2", "2.5+3", "+4", ",", ", ,", "/",
+                                  "3*1.5", "2*", "'a b'", "\"q\"", "x", "1.5.5", "1e999", "NaN", "\t", "  ", ".5",
+                                  "5.", "-.25e+2", "99999999999", "2147483648", "1,2", "1/"};
+    std::mt19937_64 random(61);
+    for (int f = 0; f < 300; ++f) {
+        std::string text;
+        const int lines = 1 + static_cast<int>(random() % 30);
+        for (int l = 0; l < lines; ++l) {
+            const int n = static_cast<int>(random() % 7);
+            // Mostly lines of plain numbers, as in the data files.
+            const std::size_t alphabet = random() % 3 == 0 ? std::size(tokens) : 10;
+            for (int k = 0; k < n; ++k) {
+                text += tokens[random() % alphabet];
+                text += random() % 5 == 0 ? "\t" : " ";
+            }
+            if (l + 1 < lines || random() % 2) text += random() % 9 == 0 ? "\r\n" : "\n";
+        }
+        const TextFile plain("Abs_X.dat", text);
+        TextFile indexed("Abs_X.dat", text);
+        indexed.indexNumbers();
+        ASSERT_NE(indexed.numbers(), nullptr);
+        for (std::uint64_t seed = 0; seed < 4; ++seed) {
+            ASSERT_EQ(readTrace(indexed, seed), readTrace(plain, seed)) << text;
+        }
+    }
 }
 
 }  // namespace

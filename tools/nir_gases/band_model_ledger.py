@@ -21,7 +21,7 @@ import h2o_paths
 import make_gases
 import run_lbl
 import sources_plan
-from paths import CACHE, DATA, LOGS
+from paths import CACHE, LOGS, REPO
 from records import Log
 
 GASES = ("H2O", "CO2", "CH4", "N2O", "O3")
@@ -29,7 +29,7 @@ W_REF, M_REF, P_REF = 1.41642, 1.5, 1.0
 
 
 def extraterrestrial():
-    rows = DATA.joinpath("Spctrm_1.dat").read_text().splitlines()[2:]
+    rows = (REPO / "data" / "Spctrm_1.dat").read_text().splitlines()[2:]     # the shipped spectrum
     a = np.array([r.split() for r in rows], dtype=float)
     if not np.array_equal(a[:, 0], grid.wavelengths_tenths()):
         raise ValueError("Spctrm_1.dat is not on the grid")
