@@ -3,15 +3,18 @@
 // Every run of the deck (the main run, worker 0, and its helpers 1 to N-1)
 // reads the whole deck and walks every case: the cards, the records and the
 // checks of the geometry, which fix all the state a case hands to the next.
-// Only the spectral passes are shared: the records go to the workers in
-// turn by blocks of kBlock (fewer hand-overs than one by one).  A helper computes into memory and hands the outputs of the case
-// (from the point where the walk decides to compute it to the end of the
-// case) to the board; the main run, walking the cases in deck order, writes
-// the outputs of its own cases and, for the others, those their helper
-// handed, so the files are those of one run.  The first computed case of
-// the run (which sets up what the later ones share) is computed by every
-// run and kept by the main run only.  A helper that stops (a failure) hands
-// nothing more; the main run computes its cases itself.
+// Only the spectral passes are shared, by blocks of kBlock records: a block
+// is computed by the first run whose walk reaches it free and claims it, so
+// a helper that is done with a block walks on to the next free one and a
+// slow or descheduled thread holds up only the block it holds.  A helper
+// computes into memory and hands the outputs of the case (from the point
+// where the walk decides to compute it to the end of the case) to the board;
+// the main run, walking the cases in deck order, computes the blocks it
+// finds free and writes, for the others, what their helper handed, so the
+// files are those of one run.  The first computed case of the run (which
+// sets up what the later ones share) is computed by every run and kept by
+// the main run only.  A helper that stops (a failure) hands nothing more;
+// the main run computes its cases itself.
 #pragma once
 
 #include <atomic>
@@ -43,20 +46,33 @@ public:
     CaseBoard(int workers, std::int32_t window) : workers_(workers), window_(window), retired_(static_cast<std::size_t>(workers), false) {}
 
     int workers() const { return workers_; }
-    // The worker that computes record `index` (1-based).
-    int owner(std::int32_t index) const { return static_cast<int>((index / kBlock) % workers_); }
     static constexpr std::int32_t kBlock = 8;
 
-    // A helper: waits until the record is near enough the main run's; false
-    // when the board is stopped.
-    bool waitForWindow(std::int32_t index) {
+    // The main run at a record (1-based) that it will compute: true when the
+    // main run computes it (its block was free, or is the main run's).
+    bool mainComputes(std::int32_t index) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        int& c = claimant(index);
+        if (c < 0) c = 0;
+        return c == 0;
+    }
+
+    // A helper at a record it could compute: true when it computes it.  A
+    // free block is claimed once the main run is near enough (the window
+    // bounds what helpers hold in memory); false when another run holds the
+    // block or the board is stopped.
+    bool helperComputes(std::int32_t index, int worker) {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (claimant(index) >= 0) return claimant(index) == worker;
         if (!stopped_ && index > mainAt_ + window_) {
             ++waitingHelpers_;
             helperMoved_.wait(lock, [&] { return stopped_ || index <= mainAt_ + window_; });
             --waitingHelpers_;
         }
-        return !stopped_;
+        if (stopped_) return false;
+        int& c = claimant(index);
+        if (c < 0) c = worker;
+        return c == worker;
     }
 
     void hand(std::int32_t index, CaseOutputs outputs) {
@@ -79,8 +95,8 @@ public:
     // The main run: the outputs of a record another worker computes; marked
     // abandoned when that worker ended without handing them.
     CaseOutputs take(std::int32_t index) {
-        const auto worker = static_cast<std::size_t>(owner(index));
         std::unique_lock<std::mutex> lock(mutex_);
+        const auto worker = static_cast<std::size_t>(claimant(index));
         handedCase_.wait(lock, [&] { return handed_.count(index) != 0 || retired_[worker]; });
         const auto found = handed_.find(index);
         if (found == handed_.end()) {
@@ -96,9 +112,8 @@ public:
     // The main run has walked record `index`.
     // Waiting helpers are woken once a block, not at every record: waking
     // every helper at every record of the main run cost more than the
-    // cases the helpers computed.  A helper waits for a record at least a
-    // block beyond the window (it has handed everything before it), so the
-    // main run never waits for a helper that waits for it.
+    // cases the helpers computed.  A helper waits only before it claims a
+    // block beyond the window, holding nothing the main run waits for.
     void mainAt(std::int32_t index) {
         bool wake = false;
         {
@@ -121,12 +136,21 @@ public:
     bool stopped() const { return stoppedFlag_.load(std::memory_order_acquire); }
 
 private:
+    // The run that computes the block of record `index`; -1 while free.
+    // Called with the mutex held.
+    int& claimant(std::int32_t index) {
+        const auto block = static_cast<std::size_t>(index / kBlock);
+        if (block >= claimants_.size()) claimants_.resize(block + 1 + claimants_.size() / 2, -1);
+        return claimants_[block];
+    }
+
     int workers_;
     std::int32_t window_;
     std::mutex mutex_;
     std::condition_variable helperMoved_;
     std::condition_variable handedCase_;
     std::map<std::int32_t, CaseOutputs> handed_;
+    std::vector<int> claimants_;
     std::vector<bool> retired_;
     std::int32_t mainAt_ = 0;
     int waitingHelpers_ = 0;

@@ -19,7 +19,7 @@ bool Run::takeCase() {
         return true;
     }
     if (worker_ == 0) {
-        if (board_->owner(caseIndex_) == 0) return true;
+        if (board_->mainComputes(caseIndex_)) return true;
         CaseOutputs handed = board_->take(caseIndex_);
         if (handed.abandoned) return true;
         report_.append(handed.report);
@@ -37,7 +37,7 @@ bool Run::takeCase() {
         }
         return false;
     }
-    if (board_->owner(caseIndex_) != worker_ || !board_->waitForWindow(caseIndex_)) return false;
+    if (!board_->helperComputes(caseIndex_, worker_)) return false;
     // What the walk wrote before the claim is the main run's to write.
     report_.dropText();
     spreadsheet_.dropText();
