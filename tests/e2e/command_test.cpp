@@ -198,14 +198,16 @@ TEST(Command, CheckDataComparesTheShippedLibraryWithItsManifest) {
 
 TEST(Command, InterruptedRunEndsEveryFileWithTheReason) {
     TempDir cwd;
-    // Deck 4 with 20,000 dated cases.
+    // Deck 4 with 20,000 dated cases, interrupted once the table has 20
+    // rows and a progress line is out (at most a minute later).
     std::string deck = readFile(golden("04-dates-tracking-triangular-all-variables"));
     deck = deck.substr(0, deck.find("2000 6 21 12 40"));
     for (int i = 0; i < 20000; ++i) deck += "2000 6 21 " + std::to_string(6 + (i % 48) * 0.25) + " 40 -105 -7\n";
     writeFile(cwd / "long.inp", deck);
     const std::string script = telvan() + " run long.inp --out o --jobs 2 --progress --data " + quoted(fixtureDir() / "library") +
                                " 2> progress & pid=$!; "
-                               "while [ \"$(cat o/long.csv 2>/dev/null | wc -l)\" -lt 20 ]; do sleep 0.05; done; "
+                               "n=0; while [ $n -lt 1200 ] && { [ \"$(cat o/long.csv 2>/dev/null | wc -l)\" -lt 20 ] || "
+                               "! grep -q /20000 progress; }; do sleep 0.05; n=$((n + 1)); done; "
                                "kill -INT $pid; wait $pid; echo status $?";
     const Outcome o = shell(cwd.path(), "sh -c '" + [&] {
         std::string s;
