@@ -3,10 +3,11 @@
 // Every run of the deck (the main run, worker 0, and its helpers 1 to N-1)
 // reads the whole deck and walks every case: the cards, the records and the
 // checks of the geometry, which fix all the state a case hands to the next.
-// Only the spectral passes are shared, by blocks of kBlock records: a block
-// is computed by the first run whose walk reaches it free and claims it, so
-// a helper that is done with a block walks on to the next free one and a
-// slow or descheduled thread holds up only the block it holds.  A helper
+// Only the spectral passes are shared, by blocks of kBlock records dealt in
+// turns: the main run's turns are its own; a helper's turn goes to the first
+// run whose walk finds it free (a helper done early takes the turn of one
+// that lags, the main run takes a block no helper has started), so a slow or
+// descheduled thread holds up only the block it has started.  A helper
 // computes into memory and hands the outputs of the case (from the point
 // where the walk decides to compute it to the end of the case) to the board;
 // the main run, walking the cases in deck order, computes the blocks it
@@ -47,6 +48,8 @@ public:
 
     int workers() const { return workers_; }
     static constexpr std::int32_t kBlock = 8;
+    // The worker whose turn the block of record `index` is.
+    int turn(std::int32_t index) const { return static_cast<int>((index / kBlock) % workers_); }
 
     // The main run at a record (1-based) that it will compute: true when the
     // main run computes it (its block was free, or is the main run's).
@@ -58,12 +61,15 @@ public:
     }
 
     // A helper at a record it could compute: true when it computes it.  A
-    // free block is claimed once the main run is near enough (the window
-    // bounds what helpers hold in memory); false when another run holds the
-    // block or the board is stopped.
+    // free block of a helper's turn is claimed once the main run is near
+    // enough (the window bounds what helpers hold in memory); false for the
+    // main run's turns, when another run holds the block or the board is
+    // stopped.  (Helpers that also took the main run's turns ran ahead of it
+    // and left it waiting: two threads were slower than one.)
     bool helperComputes(std::int32_t index, int worker) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (claimant(index) >= 0) return claimant(index) == worker;
+        if (turn(index) == 0) return false;  // the main run's turn: it is never late for it
         if (!stopped_ && index > mainAt_ + window_) {
             ++waitingHelpers_;
             helperMoved_.wait(lock, [&] { return stopped_ || index <= mainAt_ + window_; });
