@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "driver/run_driver.hpp"
 #include "limit_benchmark.hpp"
 
@@ -27,13 +28,6 @@ namespace telvan::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The reference deck with its card-12 group replaced and `cases` card-17a
 // records of zenith angles from 10 to 80 degrees.

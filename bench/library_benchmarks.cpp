@@ -20,19 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "telvan/telvan.hpp"
 
 namespace telvan::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const DataLibrary& library() {
     static const DataLibrary data = DataLibrary::open(fs::path(TELVAN_SOURCE_DIR) / "tests/fixtures/library");
