@@ -261,7 +261,10 @@ void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& col
     }
     values[0] = point.wavelength;
     char* const line = spreadsheet.room(kRoom);
-    if (!detail::writeSingleFields10(values, n + 1, line, detail::singleDecades())) [[unlikely]] {
+    const detail::SingleDecades& decades = detail::singleDecades();
+    const bool decided = n == 32 ? detail::writeSingleFields10<33>(values, line, decades)
+                                 : detail::writeSingleFields10(values, n + 1, line, decades);
+    if (!decided) [[unlikely]] {
         for (std::size_t i = 0; i <= n; ++i) writeExponentField5(values[i], 10, 'D', line + 11 * i);
     }
     endLine(spreadsheet, line + 11 * n + 10);
