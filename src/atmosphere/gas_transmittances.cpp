@@ -26,8 +26,11 @@ LayerDepth layer(bool present, double coefficient, float increment) {
 // 1.66, with its pollution layer.  A negative increment (cleaner than
 // standard) gives a layer transmittance above 1; the product stays at or
 // below 1.
+// e^(-κu × 1.66); a gas without absorption has the exact factor 1 (e^0).
+double diffuseFactor(double depth) { return depth == 0 ? 1.0 : std::exp(-depth * kDiffusePathMass); }
+
 float singleDiffuse(float depth, const LayerDepth& layerDepth) {
-    float t = static_cast<float>(std::exp(-depth * kDiffusePathMass));
+    float t = static_cast<float>(diffuseFactor(depth));
     if (layerDepth.present) {
         const float tp = static_cast<float>(std::exp(-layerDepth.depth * kDiffusePathMass));
         t = static_cast<float>(std::min(1.0, static_cast<double>(t) * tp));
@@ -121,7 +124,7 @@ GasDiffuseProducts gasDiffuseProducts(const GasOpticalDepths& d) {
         const SunPathGasRow& row = kSunPathGasRows[g];
         const double depth = row.depth(d);
         const double factor = row.single ? singleDiffuse(static_cast<float>(depth), row.layer != nullptr ? row.layer(d) : LayerDepth{})
-                                         : std::exp(-depth * kDiffusePathMass);
+                                         : diffuseFactor(depth);
         products[g < kSunPathMixedGases ? 0 : 1] *= factor;
     }
     return {products[0], products[1]};

@@ -126,8 +126,7 @@ void SpectralEngine::prepareSunPathArrays() {
     a.gasAt.assign(plan_.gasTerms.size(), 0);
     a.aerosolDepths.assign(n, AerosolDepths{});
     a.ozonePaths.assign(n, GasSunPath{});
-    a.zonalParts.assign(n, AlbedoSpectralPart{});
-    a.localParts.assign(n, AlbedoSpectralPart{});
+    std::vector<AlbedoSpectralPart> zonalParts(n), localParts(n);
     a.forwardA.assign(n, 0.0f);
     a.forwardB.assign(n, 0.0f);
     a.tauOzoneDiffuse.assign(n, 0.0);
@@ -146,8 +145,8 @@ void SpectralEngine::prepareSunPathArrays() {
         a.circumsolarSum[i] = pp.circumsolarSum;
         a.aerosolDepths[i] = pp.aerosol;
         a.ozonePaths[i] = pp.gas;
-        a.zonalParts[i] = pp.diffuse.zonal;
-        a.localParts[i] = pp.localAlbedo;
+        zonalParts[i] = pp.diffuse.zonal;
+        localParts[i] = pp.localAlbedo;
         const DiffuseInvariants& d = pp.diffuse;
         a.forwardA[i] = d.A;
         a.forwardB[i] = d.B;
@@ -173,6 +172,8 @@ void SpectralEngine::prepareSunPathArrays() {
         }
         if (pp.water >= 0) a.waterPoint[static_cast<std::size_t>(pp.water)] = static_cast<std::uint32_t>(i);
     }
+    a.zonalBeamSweep.prepare(zonalParts.data(), n);
+    a.localBeamSweep.prepare(localParts.data(), n);
     a.gasKinds = sortGasTerms(plan_.gasTerms);
     // The exponentials of tWater and tMixedGas may be approximations where
     // the wavelength is not printed.
@@ -434,12 +435,8 @@ void SpectralEngine::computeSunPathValues() {
 
     // Beam albedos of the ground for the sun position (the nominal and
     // diffuse ones do not depend on it).
-    if (settings_.zonal.albedoChoice >= 0) {
-        for (std::size_t i = 0; i < n; ++i) a.zonalBeam[i] = beamAlbedo(a.zonalParts[i], albedoSun_);
-    }
-    if (settings_.tilted && settings_.local.spectral) {
-        for (std::size_t i = 0; i < n; ++i) a.localBeam[i] = beamAlbedo(a.localParts[i], albedoSun_);
-    }
+    if (settings_.zonal.albedoChoice >= 0) a.zonalBeamSweep.compute(albedoSun_, a.zonalBeam.data());
+    if (settings_.tilted && settings_.local.spectral) a.localBeamSweep.compute(albedoSun_, a.localBeam.data());
 }
 
 // The mixed-gas product of a wavelength with every factor from the library.

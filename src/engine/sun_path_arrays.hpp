@@ -30,7 +30,7 @@ struct SunPathArrays {
     // whole plan).
     std::vector<AerosolDepths> aerosolDepths;
     std::vector<GasSunPath> ozonePaths;
-    std::vector<AlbedoSpectralPart> zonalParts, localParts;
+    BeamAlbedoSweep zonalBeamSweep, localBeamSweep;
     std::vector<float> forwardA, forwardB;             // aerosol forward-fraction coefficients
     std::vector<double> tauOzoneDiffuse, tauOzonePower;  // of the diffuse path
     // The wavelengths that have a photopic response, UV weights, a printed line.

@@ -439,31 +439,47 @@ std::size_t FreeFormatReader::readPlainNumbers(std::span<const Destination> dest
             column_ = 0;
             continue;
         }
+        // The values of the line, from the cursor.  The cursor's state is
+        // kept here and set when the scan leaves the line (the stores of the
+        // values could otherwise be taken for writes to it).
         const std::string_view text = file_->line(line_);
         const char* const begin = text.data();
         const char* const end = begin + text.size();
         const char* p = begin + column_;
+        const char* cursor = p;
+        const std::size_t before = taken;
+        const std::size_t wanted = destinations.size();
+        bool lineEnd = false;
         for (;;) {
             const Destination& d = destinations[taken];
-            if (d.kind == Destination::Kind::Text) return taken;
+            if (d.kind == Destination::Kind::Text) break;
             // Within a line a blank is a space or a tab (a carriage return
             // ends the line); the line end stops the scan.
             while (*p == ' ' || *p == '\t') ++p;
-            if (p == end) break;
-            column_ = static_cast<std::size_t>(p - begin);
+            if (p == end) {
+                lineEnd = true;
+                break;
+            }
+            cursor = p;
             PlainNumber n;
             const char* const after = scanPlainNumber(p, n);
-            if (after == nullptr || (after < end && !endsUnquotedValue(*after))) return taken;
-            if (!storePlainNumber(d, n)) return taken;
+            if (after == nullptr || (after < end && !endsUnquotedValue(*after))) break;
+            if (!storePlainNumber(d, n)) break;
             p = after;
-            column_ = static_cast<std::size_t>(after - begin);
+            cursor = after;
+            if (++taken == wanted) break;
+        }
+        if (taken > before) {
             separatorPending_ = true;
             tokenEndLine_ = line_;
             if (firstToken) {
                 lastRecordLine_ = line_ + 1;
                 firstToken = false;
             }
-            if (++taken == destinations.size()) return taken;
+        }
+        if (!lineEnd) {
+            column_ = static_cast<std::size_t>(cursor - begin);
+            return taken;
         }
         ++line_;
         column_ = 0;

@@ -1,5 +1,6 @@
 #include "io/output_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,10 +19,15 @@ constexpr std::size_t kFlushThreshold = 1 << 16;
 // file's buffered records and its marker.
 constexpr off_t kMarkerRoom = 1 << 12;
 constexpr off_t kStep = 1 << 14;
-// Held ahead at once while the disk has room, so that holding space costs a
-// system call per megabyte (one per step would double the time of a run
-// with a large spreadsheet).
-constexpr off_t kAhead = 1 << 20;
+// Held ahead at once while the disk has room: as much as the file already
+// has, from 64 kB up to 1 MB, so that holding space costs a system call per
+// megabyte of a large file (one per step would double the time of a run
+// with a large spreadsheet), and a small file holds little more than it
+// takes (on a memory file system the space held is memory, cleared when it
+// is taken and freed at the close).
+constexpr off_t kLeastAhead = 1 << 16;
+constexpr off_t kMostAhead = 1 << 20;
+off_t ahead(off_t written) { return std::clamp(written, kLeastAhead, kMostAhead); }
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -122,7 +128,7 @@ bool OutputFile::writeOut(const char* data, std::size_t size, int& error) {
 
 bool OutputFile::writePiece(const char* data, std::size_t size, int& error) {
     const off_t n = static_cast<off_t>(size);
-    error = reserve(n + kMarkerRoom + kAhead, n + kMarkerRoom);
+    error = reserve(n + kMarkerRoom + ahead(written_), n + kMarkerRoom);
     return error == 0 && writeOut(data, size, error);
 }
 
@@ -157,7 +163,7 @@ void OutputFile::written() {
     // buffered records and the marker.
     const off_t n = static_cast<off_t>(pending());
     if (reserving_ && reserved_ < written_ + n + kMarkerRoom + kStep) {
-        const int error = reserve(n + kMarkerRoom + kAhead, n + kMarkerRoom + kStep);
+        const int error = reserve(n + kMarkerRoom + ahead(written_), n + kMarkerRoom + kStep);
         if (error != 0) throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
     }
     nextCall();

@@ -1,7 +1,10 @@
 #include "io/text_file.hpp"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 
 #include "io/io_failure.hpp"
@@ -11,8 +14,10 @@ namespace telvan {
 
 namespace {
 
-struct CloseFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
 };
 
 // Room for `size` bytes and the NUL after them, not initialised (the read
@@ -77,31 +82,46 @@ const PlainNumberIndex* TextFile::numbers() const {
 }
 
 TextFile TextFile::load(const std::filesystem::path& path, std::string name) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw InputOutputFailure("cannot open \"" + name + "\": it is a directory");
+    // Opened, sized and read through its descriptor: four system calls for
+    // a file, none of them a walk of the path but the opening.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            throw InputOutputFailure("cannot open \"" + name + "\": it is a directory");
+        }
+        throw InputOutputFailure("cannot open \"" + name + "\": the file does not exist or cannot be read");
     }
-    const std::unique_ptr<std::FILE, CloseFile> in(std::fopen(path.c_str(), "rb"));
-    if (!in) throw InputOutputFailure("cannot open \"" + name + "\": the file does not exist or cannot be read");
-    // The whole file in as few reads as its size allows, straight into the
-    // text (no stream buffer between).
-    std::setvbuf(in.get(), nullptr, _IONBF, 0);
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const Descriptor open{fd};
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0;
+    if (sized && S_ISDIR(status.st_mode)) throw InputOutputFailure("cannot open \"" + name + "\": it is a directory");
     // One byte more than the size: a read that fills less than asked is the
     // end of the file, without a second read to find it.
-    std::size_t capacity = !ec && size < (std::uintmax_t{1} << 40) ? static_cast<std::size_t>(size) + 1 : 65536;
+    const bool regular = sized && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+                         static_cast<std::uintmax_t>(status.st_size) < (std::uintmax_t{1} << 40);
+    std::size_t capacity = regular ? static_cast<std::size_t>(status.st_size) + 1 : 65536;
     std::unique_ptr<char[]> text = textBuffer(capacity);
     std::size_t used = 0;
     for (;;) {
-        used += std::fread(text.get() + used, 1, capacity - used, in.get());
-        if (used < capacity) break;
+        const ssize_t n = ::read(fd, text.get() + used, capacity - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw InputOutputFailure("cannot read \"" + name + "\"");
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+        // A regular file gives less than asked only at its end.
+        if (used < capacity) {
+            if (regular) break;
+            continue;
+        }
         // The file grew, or its size was unknown.
         std::unique_ptr<char[]> larger = textBuffer(2 * capacity);
         std::memcpy(larger.get(), text.get(), used);
         text = std::move(larger);
         capacity *= 2;
     }
-    if (std::ferror(in.get())) throw InputOutputFailure("cannot read \"" + name + "\"");
     text[used] = '\0';
     return TextFile(std::move(name), std::move(text), used);
 }

@@ -8,6 +8,7 @@
 
 #include "model/constants.hpp"
 #include "io/io_failure.hpp"
+#include "numerics/exact_powers.hpp"
 #include "radiation/circumsolar_phase_function.hpp"
 
 namespace telvan {
@@ -199,21 +200,36 @@ double preparedRadianceSum(const CircumsolarRadiometer& r, const PhaseFunctionSe
             const double range = sel.wavelengthHigh - sel.wavelengthLow;
             const double dh = sel.humidity - sel.humidityLow;
             const double humidityRange = sel.humidityHigh - sel.humidityLow;
-            for (std::size_t i = 0; i < n; ++i) {
-                const TabulatedPhasePoint& t = points[i];
-                const double A = t.lowLogLinear ? std::exp(t.lowValue + t.lowStep * dw) : t.lowValue + t.lowStep * dw / range;
-                double phase = A;
-                if (sel.humidityBracket) {
-                    const double B = t.humidityPhase;
-                    phase = B;
-                    if (A > 0 && B > 0) {
-                        const double high =
-                            t.highLogLinear ? std::exp(t.highValue + t.highStep * dw) : t.highValue + t.highStep * dw / range;
-                        phase = A + (high - A) * dh / humidityRange;
-                    }
+            // The exponentials of the log-linear interpolations first, a
+            // block of points at a time (each exactly std::exp), then the
+            // sum in the order of the points.
+            constexpr std::size_t kBlock = 64;
+            double arguments[2 * kBlock], exponentials[2 * kBlock];
+            for (std::size_t first = 0; first < n; first += kBlock) {
+                const std::size_t count = std::min(kBlock, n - first);
+                const TabulatedPhasePoint* const block = points + first;
+                std::size_t m = 0;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const TabulatedPhasePoint& t = block[j];
+                    if (t.lowLogLinear) arguments[m++] = t.lowValue + t.lowStep * dw;
+                    if (sel.humidityBracket && t.highLogLinear) arguments[m++] = t.highValue + t.highStep * dw;
                 }
-                const double f = tauScattering * phase + K * shape[i] / (4 * pi);
-                sum += pointFactor[i] * f;
+                exactExponentials(arguments, exponentials, m);
+                const double* e = exponentials;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const TabulatedPhasePoint& t = block[j];
+                    const std::size_t i = first + j;
+                    const double A = t.lowLogLinear ? *e++ : t.lowValue + t.lowStep * dw / range;
+                    double phase = A;
+                    if (sel.humidityBracket) {
+                        const double fromHigh = t.highLogLinear ? *e++ : t.highValue + t.highStep * dw / range;
+                        const double B = t.humidityPhase;
+                        phase = B;
+                        if (A > 0 && B > 0) phase = A + (fromHigh - A) * dh / humidityRange;
+                    }
+                    const double f = tauScattering * phase + K * shape[i] / (4 * pi);
+                    sum += pointFactor[i] * f;
+                }
             }
             return sum;
         }

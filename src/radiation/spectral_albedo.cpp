@@ -76,19 +76,57 @@ AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith) {
     return f;
 }
 
+namespace {
+
+// The sun's corrections of a land and a snow material's beam reflectance
+// (before the limit at 1).
+float landBeam(float beam, const AlbedoSunFactors& sun) {
+    return sun.lowSunApplies ? static_cast<float>(beam * sun.lowSunFactor) : beam;
+}
+float snowBeam(float rho, const AlbedoSunFactors& sun) { return static_cast<float>(sun.snowBeamFactor * rho / 0.94); }
+
+}  // namespace
+
 float beamAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun) {
     float beam = part.beam;
     switch (part.kind) {
         case AlbedoKind::Flat: break;
-        case AlbedoKind::Land:
-            if (sun.lowSunApplies) beam = static_cast<float>(beam * sun.lowSunFactor);
-            break;
-        case AlbedoKind::Snow: beam = static_cast<float>(sun.snowBeamFactor * part.rho / 0.94); break;
+        case AlbedoKind::Land: beam = landBeam(beam, sun); break;
+        case AlbedoKind::Snow: beam = snowBeam(part.rho, sun); break;
         case AlbedoKind::Water:
             beam = static_cast<float>(part.waterNominal * (1.0 + part.waterBeamAmplitude * std::exp(part.waterBeamRate * sun.Zenit)));
             break;
     }
     return atMostOne(beam);
+}
+
+void BeamAlbedoSweep::prepare(const AlbedoSpectralPart* parts, std::size_t count) {
+    parts_.assign(parts, parts + count);
+    kind_ = count > 0 ? parts[0].kind : AlbedoKind::Flat;
+    oneKind_ = std::all_of(parts, parts + count, [&](const AlbedoSpectralPart& p) { return p.kind == kind_; });
+    values_.assign(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        const AlbedoSpectralPart& p = parts[i];
+        values_[i] = p.kind == AlbedoKind::Flat ? atMostOne(p.beam) : p.kind == AlbedoKind::Snow ? p.rho : p.beam;
+    }
+}
+
+void BeamAlbedoSweep::compute(const AlbedoSunFactors& sun, float* beam) const {
+    const std::size_t n = parts_.size();
+    const float* v = values_.data();
+    if (!oneKind_ || kind_ == AlbedoKind::Water) {
+        for (std::size_t i = 0; i < n; ++i) beam[i] = beamAlbedo(parts_[i], sun);
+    } else if (kind_ == AlbedoKind::Flat) {
+        std::copy(v, v + n, beam);
+    } else if (kind_ == AlbedoKind::Land) {
+        if (sun.lowSunApplies) {
+            for (std::size_t i = 0; i < n; ++i) beam[i] = atMostOne(landBeam(v[i], sun));
+        } else {
+            for (std::size_t i = 0; i < n; ++i) beam[i] = atMostOne(v[i]);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) beam[i] = atMostOne(snowBeam(v[i], sun));
+    }
 }
 
 }  // namespace telvan

@@ -2,6 +2,9 @@
 // diffuse sky light, for the direct beam, and a nominal value.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "radiation/albedo_table.hpp"
 
 namespace telvan {
@@ -38,5 +41,19 @@ AlbedoSunFactors albedoSunFactors(double Zenit, float cosZenith);
 // The beam value of a sun position (the nominal and diffuse ones are those
 // of the part).
 float beamAlbedo(const AlbedoSpectralPart& part, const AlbedoSunFactors& sun);
+// The beam values of a whole pass, value for value those of beamAlbedo:
+// where every wavelength has the same kind (the pass of one material), the
+// kind is chosen once and the wavelengths run in a plain loop.
+class BeamAlbedoSweep {
+public:
+    void prepare(const AlbedoSpectralPart* parts, std::size_t count);
+    void compute(const AlbedoSunFactors& sun, float* beam) const;  // `count` values
+
+private:
+    std::vector<AlbedoSpectralPart> parts_;
+    bool oneKind_ = true;
+    AlbedoKind kind_ = AlbedoKind::Flat;
+    std::vector<float> values_;  // limited beam (flat), beam (land) or rho (snow)
+};
 
 }  // namespace telvan
