@@ -205,31 +205,43 @@ template <class Operation>
 __attribute__((target("avx2,fma"))) bool approximateFma(Operation op, double* out, std::uint64_t* doubt, std::size_t n) {
     return loop<true>(op, out, doubt, n);
 }
+// The same lines, eight elements per instruction, for processors with
+// 512-bit vectors.
+template <class Operation>
+__attribute__((target(TELVAN_WIDE_TARGET))) bool approximateWide(Operation op, double* out, std::uint64_t* doubt,
+                                                                 std::size_t n) {
+    return loop<true>(op, out, doubt, n);
+}
 template <class Operation>
 bool approximatePlain(Operation op, double* out, std::uint64_t* doubt, std::size_t n) {
     return loop<false>(op, out, doubt, n);
 }
 
-bool processorHasFma() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+template <class Operation>
+bool approximate(Operation op, double* out, std::uint64_t* doubt, std::size_t n, VectorPath path) {
+    switch (path) {
+        case VectorPath::Wide: return approximateWide(op, out, doubt, n);
+        case VectorPath::Fma: return approximateFma(op, out, doubt, n);
+        case VectorPath::Portable: break;
+    }
+    return approximatePlain(op, out, doubt, n);
 }
 
 // Blocks of this many elements, so that the doubt flags fit on the stack.
 [[maybe_unused]] constexpr std::size_t kBlock = 256;
 
 template <class Operation>
-void evaluate(Operation op, double* out, std::size_t n, bool fma = processorHasFma()) {
+void evaluate(Operation op, double* out, std::size_t n, VectorPath path = processorVectorPath()) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
     // The library build: every power and exponential through the library.
-    (void)fma;
+    (void)path;
     for (std::size_t i = 0; i < n; ++i) out[i] = op.library(i);
 #else
     std::uint64_t doubt[kBlock];
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = std::min(kBlock, n - start);
         const Operation block = op.from(start);
-        const bool any = fma ? approximateFma(block, out + start, doubt, m) : approximatePlain(block, out + start, doubt, m);
+        const bool any = approximate(block, out + start, doubt, m, path);
         if (!any) continue;
         for (std::size_t i = 0; i < m; ++i) {
             if (doubt[i] != 0) out[start + i] = block.library(i);
@@ -254,12 +266,12 @@ void exactPowers(double x, const double* y, double* out, std::size_t n) {
 
 void exactExponentials(const double* x, double* out, std::size_t n) { evaluate(ExponentialOf{x}, out, n); }
 
-void exact_powers_detail::exactPowers(const double* x, const double* y, double* out, std::size_t n, bool fused) {
-    evaluate(PowerOf<Array, Array>{{x}, {y}}, out, n, fused && processorHasFma());
+void exact_powers_detail::exactPowers(const double* x, const double* y, double* out, std::size_t n, VectorPath path) {
+    evaluate(PowerOf<Array, Array>{{x}, {y}}, out, n, path);
 }
 
-void exact_powers_detail::exactExponentials(const double* x, double* out, std::size_t n, bool fused) {
-    evaluate(ExponentialOf{x}, out, n, fused && processorHasFma());
+void exact_powers_detail::exactExponentials(const double* x, double* out, std::size_t n, VectorPath path) {
+    evaluate(ExponentialOf{x}, out, n, path);
 }
 
 }  // namespace telvan

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+#include "numerics/vector_paths.hpp"
+
 namespace telvan {
 
 // out[i] = std::pow(x[i], y) for i < n.
@@ -26,10 +28,9 @@ void exactPowers(double x, const double* y, double* out, std::size_t n);
 void exactExponentials(const double* x, double* out, std::size_t n);
 
 namespace exact_powers_detail {
-// The same by a chosen path, for the tests: with the processor's fused
-// multiply-adds (where it has them) or the portable one.
-void exactPowers(const double* x, const double* y, double* out, std::size_t n, bool fused);
-void exactExponentials(const double* x, double* out, std::size_t n, bool fused);
+// The same by a chosen path (one the processor has), for the tests.
+void exactPowers(const double* x, const double* y, double* out, std::size_t n, VectorPath path);
+void exactExponentials(const double* x, double* out, std::size_t n, VectorPath path);
 }  // namespace exact_powers_detail
 
 }  // namespace telvan

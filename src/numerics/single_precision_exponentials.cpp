@@ -125,10 +125,30 @@ __attribute__((target("avx2,fma"))) bool doubleLoopFma(const double* x, double* 
     return doubleLoop<true>(x, out, n);
 }
 bool doubleLoopPlain(const double* x, double* out, std::size_t n) { return doubleLoop<false>(x, out, n); }
+// The same lines, eight elements per instruction.
+__attribute__((target(TELVAN_WIDE_TARGET))) bool singleLoopWide(const double* x, double a, double b, float* out,
+                                                                std::uint32_t* doubt, std::size_t n) {
+    return singleLoop<true>(x, a, b, out, doubt, n);
+}
+__attribute__((target(TELVAN_WIDE_TARGET))) bool doubleLoopWide(const double* x, double* out, std::size_t n) {
+    return doubleLoop<true>(x, out, n);
+}
 
-bool processorHasFma() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+bool singleLoopOf(VectorPath path, const double* x, double a, double b, float* out, std::uint32_t* doubt, std::size_t n) {
+    switch (path) {
+        case VectorPath::Wide: return singleLoopWide(x, a, b, out, doubt, n);
+        case VectorPath::Fma: return singleLoopFma(x, a, b, out, doubt, n);
+        case VectorPath::Portable: break;
+    }
+    return singleLoopPlain(x, a, b, out, doubt, n);
+}
+bool doubleLoopOf(VectorPath path, const double* x, double* out, std::size_t n) {
+    switch (path) {
+        case VectorPath::Wide: return doubleLoopWide(x, out, n);
+        case VectorPath::Fma: return doubleLoopFma(x, out, n);
+        case VectorPath::Portable: break;
+    }
+    return doubleLoopPlain(x, out, n);
 }
 
 // Blocks of this many elements, so that the doubt flags fit on the stack.
@@ -137,16 +157,20 @@ bool processorHasFma() {
 }  // namespace
 
 void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::size_t n) {
+    single_precision_detail::singlePrecisionExponentials(x, a, b, out, n, processorVectorPath());
+}
+
+void single_precision_detail::singlePrecisionExponentials(const double* x, double a, double b, float* out, std::size_t n,
+                                                          VectorPath path) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
     // The library build: every exponential through the library.
+    (void)path;
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(a + b * std::exp(x[i]));
 #else
-    const bool fma = processorHasFma();
     std::uint32_t flags[kBlock];
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t m = std::min(kBlock, n - start);
-        const bool any = fma ? singleLoopFma(x + start, a, b, out + start, flags, m)
-                             : singleLoopPlain(x + start, a, b, out + start, flags, m);
+        const bool any = singleLoopOf(path, x + start, a, b, out + start, flags, m);
         if (!any) continue;
         for (std::size_t i = 0; i < m; ++i) {
             if (flags[i] != 0) out[start + i] = static_cast<float>(a + b * std::exp(x[start + i]));
@@ -156,10 +180,15 @@ void singlePrecisionExponentials(const double* x, double a, double b, float* out
 }
 
 void approximateExponentials(const double* x, double* out, std::size_t n) {
+    single_precision_detail::approximateExponentials(x, out, n, processorVectorPath());
+}
+
+void single_precision_detail::approximateExponentials(const double* x, double* out, std::size_t n, VectorPath path) {
 #ifdef TELVAN_LIBRARY_EXPONENTIALS
+    (void)path;
     for (std::size_t i = 0; i < n; ++i) out[i] = std::exp(x[i]);
 #else
-    if (!(processorHasFma() ? doubleLoopFma(x, out, n) : doubleLoopPlain(x, out, n))) return;
+    if (!doubleLoopOf(path, x, out, n)) return;
     for (std::size_t i = 0; i < n; ++i) {
         if (!(x[i] >= kLowestDoubleArgument && x[i] <= 0.0)) out[i] = std::exp(x[i]);
     }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numerics/vector_paths.hpp"
+
 namespace telvan {
 
 // out[i] = static_cast<float>(std::exp(x[i])) for i < n.
@@ -23,5 +25,11 @@ void singlePrecisionExponentials(const double* x, double a, double b, float* out
 // through a single-precision rounding whose doubt the caller checks (and
 // that it takes from the library where they are printed).
 void approximateExponentials(const double* x, double* out, std::size_t n);
+
+namespace single_precision_detail {
+// The same by a chosen path (one the processor has), for the tests.
+void singlePrecisionExponentials(const double* x, double a, double b, float* out, std::size_t n, VectorPath path);
+void approximateExponentials(const double* x, double* out, std::size_t n, VectorPath path);
+}  // namespace single_precision_detail
 
 }  // namespace telvan

@@ -37,9 +37,9 @@ void expectLibraryValues(const Pairs& pairs) {
         EXPECT_EQ(wrong, 0u) << form;
     };
     std::vector<double> out(n);
-    for (const bool fused : {true, false}) {
-        exact_powers_detail::exactPowers(x.data(), y.data(), out.data(), n, fused);
-        check(out, fused ? "arrays, fused multiply-adds" : "arrays, portable");
+    for (const VectorPath path : processorVectorPaths()) {
+        exact_powers_detail::exactPowers(x.data(), y.data(), out.data(), n, path);
+        check(out, vectorPathName(path));
     }
     // One exponent for the whole array, and one base for the whole array:
     // runs of equal exponents and of equal bases.
@@ -151,8 +151,8 @@ TEST(ExactExponentials, EdgesMidpointsAndOpticalPaths) {
         x.push_back(-180.0 * unit(random) + 90.0);
     }
     std::vector<double> out(x.size());
-    for (const bool fused : {true, false}) {
-        exact_powers_detail::exactExponentials(x.data(), out.data(), x.size(), fused);
+    for (const VectorPath path : processorVectorPaths()) {
+        exact_powers_detail::exactExponentials(x.data(), out.data(), x.size(), path);
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const double expected = std::exp(x[i]);
@@ -161,7 +161,7 @@ TEST(ExactExponentials, EdgesMidpointsAndOpticalPaths) {
                 ADD_FAILURE() << "exp(" << std::hexfloat << x[i] << ") = " << out[i] << " instead of " << expected;
             }
         }
-        EXPECT_EQ(wrong, 0u) << (fused ? "fused multiply-adds" : "portable");
+        EXPECT_EQ(wrong, 0u) << vectorPathName(path);
     }
 }
 

@@ -16,18 +16,25 @@ namespace telvan {
 namespace {
 
 // Every element must be bit for bit what the library gives once rounded to
-// single precision.
+// single precision, by every path the processor has.
 void expectLibraryValues(const std::vector<double>& x) {
     std::vector<float> out(x.size());
-    singlePrecisionExponentials(x.data(), out.data(), x.size());
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const float expected = static_cast<float>(std::exp(x[i]));
-        if (std::memcmp(&expected, &out[i], sizeof(float)) != 0) {
-            if (++wrong <= 5) ADD_FAILURE() << "exp(" << x[i] << "): " << out[i] << " instead of " << expected;
+    for (const VectorPath path : processorVectorPaths()) {
+        single_precision_detail::singlePrecisionExponentials(x.data(), 0.0, 1.0, out.data(), x.size(), path);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const float expected = static_cast<float>(std::exp(x[i]));
+            if (std::memcmp(&expected, &out[i], sizeof(float)) != 0) {
+                if (++wrong <= 5) ADD_FAILURE() << "exp(" << x[i] << "): " << out[i] << " instead of " << expected;
+            }
         }
+        EXPECT_EQ(wrong, 0u) << vectorPathName(path);
     }
-    EXPECT_EQ(wrong, 0u);
+    // The entry point of the model takes the processor's best path.
+    std::vector<float> best(x.size());
+    singlePrecisionExponentials(x.data(), best.data(), x.size());
+    single_precision_detail::singlePrecisionExponentials(x.data(), 0.0, 1.0, out.data(), x.size(), processorVectorPath());
+    EXPECT_EQ(std::memcmp(best.data(), out.data(), x.size() * sizeof(float)), 0);
 }
 
 TEST(SinglePrecisionExponentials, EdgesOfTheDomainAndBeyond) {
@@ -75,10 +82,11 @@ TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
     x.push_back(-std::log(2.0));  // 1 - 0.5 e^x = 0.75 exactly
     EXPECT_EQ(forwardFraction<ScalarLane>(kRayleighForwardForm, 1.0), 0.5f);
     EXPECT_EQ(forwardFraction<ScalarLane>(kAerosolForwardForm, 0.5), 0.75f);
-    for (const ForwardFractionForm form : {kRayleighForwardForm, kAerosolForwardForm}) {
+    for (const ForwardFractionForm form : {kRayleighForwardForm, kAerosolForwardForm})
+    for (const VectorPath path : processorVectorPaths()) {
         const double a = form.offset, b = form.scale;
         std::vector<float> out(x.size());
-        singlePrecisionExponentials(x.data(), a, b, out.data(), x.size());
+        single_precision_detail::singlePrecisionExponentials(x.data(), a, b, out.data(), x.size(), path);
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const float expected = forwardFraction<ScalarLane>(form, std::exp(x[i]));
@@ -86,7 +94,7 @@ TEST(SinglePrecisionExponentials, AffineFormsAgreeWithTheLibrary) {
                 ADD_FAILURE() << a << " + " << b << " exp(" << x[i] << "): " << out[i] << " instead of " << expected;
             }
         }
-        EXPECT_EQ(wrong, 0u) << "a = " << a << ", b = " << b;
+        EXPECT_EQ(wrong, 0u) << "a = " << a << ", b = " << b << ", " << vectorPathName(path);
     }
 }
 
@@ -105,13 +113,15 @@ TEST(SinglePrecisionExponentials, ApproximationsOfDoublePrecisionExponentials) {
         x.push_back(v);
     }
     std::vector<double> out(x.size());
-    approximateExponentials(x.data(), out.data(), x.size());
-    double worst = 0;
-    for (std::size_t i = 0; i < inside; ++i) worst = std::max(worst, std::fabs(out[i] / std::exp(x[i]) - 1.0));
-    EXPECT_LT(worst, 0x1p-50);
-    for (std::size_t i = inside; i < x.size(); ++i) {
-        const double expected = std::exp(x[i]);
-        EXPECT_EQ(std::memcmp(&expected, &out[i], sizeof expected), 0) << "exp(" << x[i] << ")";
+    for (const VectorPath path : processorVectorPaths()) {
+        single_precision_detail::approximateExponentials(x.data(), out.data(), x.size(), path);
+        double worst = 0;
+        for (std::size_t i = 0; i < inside; ++i) worst = std::max(worst, std::fabs(out[i] / std::exp(x[i]) - 1.0));
+        EXPECT_LT(worst, 0x1p-50) << vectorPathName(path);
+        for (std::size_t i = inside; i < x.size(); ++i) {
+            const double expected = std::exp(x[i]);
+            EXPECT_EQ(std::memcmp(&expected, &out[i], sizeof expected), 0) << "exp(" << x[i] << "), " << vectorPathName(path);
+        }
     }
 }
 
