@@ -1,34 +1,37 @@
 #include "engine/wavelength_kernel.hpp"
 
 #include "numerics/lanes.hpp"
+#include "numerics/vector_paths.hpp"
 #include "radiation/direct_beam.hpp"
 
 namespace telvan {
 
-TELVAN_LANE_CLONES
-bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
-                            std::size_t begin, std::size_t end) {
-    using L = VectorLane;
-    using lanes::loadD;
-    using lanes::loadF;
+namespace {
+
+// The loop over [begin, end) in steps of L::kWidth wavelengths.
+template <class L>
+TELVAN_LANE_INLINE bool wavelengthLoop(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
+                                       std::size_t begin, std::size_t end) {
     using lanes::narrow;
     using lanes::store;
     using lanes::wide;
-    lanes::FMask anyDoubt = {0, 0, 0, 0};
-    for (std::size_t i = begin; i < end; i += lanes::kWidth) {
+    const auto loadD = [](const double* p) { return L::loadD(p); };
+    const auto loadF = [](const float* p) { return L::loadF(p); };
+    typename L::FMask anyDoubt = {};
+    for (std::size_t i = begin; i < end; i += L::kWidth) {
         // The direct beam.
-        const L::F E0 = narrow(wide(loadF(in.fileIrradiance + i)) * c.spectrumScale);
-        const L::F tRayleigh = loadF(in.tRayleigh + i);
-        const L::F tAerosolScattering = loadF(in.tAerosolScattering + i);
+        const typename L::F E0 = narrow(wide(loadF(in.fileIrradiance + i)) * c.spectrumScale);
+        const typename L::F tRayleigh = loadF(in.tRayleigh + i);
+        const typename L::F tAerosolScattering = loadF(in.tAerosolScattering + i);
         const DirectBeam<L> beam = directBeam<L>(
             E0, {tRayleigh, tAerosolScattering, loadF(in.tAerosolAbsorption + i), loadD(in.tWater + i),
                  loadD(in.tMixedGas + i), loadD(in.tTraceGas + i), loadD(in.tOzone + i)},
             c.cosZenith);
         // Where tWater and tMixedGas are approximations, far above their
         // error: where both ends round alike, so does the exact product.
-        const lanes::FMask unsure = (loadF(in.approximate + i) > 0.0f) &
-                                    (narrow(beam.absorbers * (1.0 - 0x1p-40)) != narrow(beam.absorbers * (1.0 + 0x1p-40)));
-        store(out.doubt + i, unsure ? lanes::splat(1.0f) : lanes::splat(0.0f));
+        const typename L::FMask unsure = (loadF(in.approximate + i) > 0.0f) &
+                                         (narrow(beam.absorbers * (1.0 - 0x1p-40)) != narrow(beam.absorbers * (1.0 + 0x1p-40)));
+        store(out.doubt + i, unsure ? L::f(1.0f) : L::f(0.0f));
         anyDoubt |= unsure;
         store(out.extraterrestrial + i, E0);
         store(out.tScattering + i, beam.tScattering);
@@ -42,7 +45,7 @@ bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in,
         const SkyDiffuse<L> sky = skyDiffuse<L>(
             c.sky, {wide(E0), beam.extraterrestrialHorizontal, beam.tAbsorbers, tRayleigh, tAerosolScattering,
                     loadD(in.TOd + i), loadF(in.FR + i), loadD(in.rayleighScattered + i), loadF(in.Fa + i)});
-        const L::D Tg = diffusePathAbsorbers<L>(loadD(in.gasDiffuse + i), loadD(in.tWaterDiffuse + i), loadF(in.Taad + i));
+        const typename L::D Tg = diffusePathAbsorbers<L>(loadD(in.gasDiffuse + i), loadD(in.tWaterDiffuse + i), loadF(in.Taad + i));
         store(out.diffuseRayleigh + i, sky.rayleigh);
         store(out.diffuseAerosol + i, sky.aerosol);
         store(out.skyDiffuse + i, sky.sky);
@@ -84,7 +87,42 @@ bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in,
         store(out.groundReflected + i, tilt.groundReflected);
         store(out.globalTilt + i, tilt.globalTilt);
     }
-    return (anyDoubt[0] | anyDoubt[1] | anyDoubt[2] | anyDoubt[3]) != 0;
+    std::int32_t any = 0;
+    for (std::size_t k = 0; k < L::kWidth; ++k) any |= anyDoubt[k];
+    return any != 0;
+}
+
+TELVAN_LANE_CLONES
+bool fourWavelengthLoop(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
+                        std::size_t begin, std::size_t end) {
+    return wavelengthLoop<VectorLane>(c, in, out, begin, end);
+}
+
+#if !defined(__clang__)
+__attribute__((target(TELVAN_WIDE_TARGET))) bool eightWavelengthLoop(const WavelengthCase& c, const WavelengthInputs& in,
+                                                                     const WavelengthOutputs& out, std::size_t begin,
+                                                                     std::size_t end) {
+    return wavelengthLoop<WideVectorLane>(c, in, out, begin, end);
+}
+#endif
+
+}  // namespace
+
+bool computeWavelengthLanes(const WavelengthCase& c, const WavelengthInputs& in, const WavelengthOutputs& out,
+                            std::size_t begin, std::size_t end) {
+    bool doubt = false;
+#if !defined(__clang__)
+    // Eight at a time where the processor has the vectors, the rest (four
+    // wavelengths at the most) four at a time: each lane is the same IEEE
+    // operations at either width.
+    if (processorVectorPath() == VectorPath::Wide) {
+        const std::size_t wide = begin + (end - begin) / WideVectorLane::kWidth * WideVectorLane::kWidth;
+        doubt = eightWavelengthLoop(c, in, out, begin, wide);
+        begin = wide;
+    }
+#endif
+    if (begin < end) doubt |= fourWavelengthLoop(c, in, out, begin, end);
+    return doubt;
 }
 
 }  // namespace telvan
