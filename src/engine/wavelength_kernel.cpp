@@ -15,21 +15,19 @@ TELVAN_LANE_INLINE bool wavelengthLoop(const WavelengthCase& c, const Wavelength
     using lanes::narrow;
     using lanes::store;
     using lanes::wide;
-    const auto loadD = [](const double* p) { return L::loadD(p); };
-    const auto loadF = [](const float* p) { return L::loadF(p); };
     typename L::FMask anyDoubt = {};
     for (std::size_t i = begin; i < end; i += L::kWidth) {
         // The direct beam.
-        const typename L::F E0 = narrow(wide(loadF(in.fileIrradiance + i)) * c.spectrumScale);
-        const typename L::F tRayleigh = loadF(in.tRayleigh + i);
-        const typename L::F tAerosolScattering = loadF(in.tAerosolScattering + i);
+        const typename L::F E0 = narrow(wide(L::loadF(in.fileIrradiance + i)) * c.spectrumScale);
+        const typename L::F tRayleigh = L::loadF(in.tRayleigh + i);
+        const typename L::F tAerosolScattering = L::loadF(in.tAerosolScattering + i);
         const DirectBeam<L> beam = directBeam<L>(
-            E0, {tRayleigh, tAerosolScattering, loadF(in.tAerosolAbsorption + i), loadD(in.tWater + i),
-                 loadD(in.tMixedGas + i), loadD(in.tTraceGas + i), loadD(in.tOzone + i)},
+            E0, {tRayleigh, tAerosolScattering, L::loadF(in.tAerosolAbsorption + i), L::loadD(in.tWater + i),
+                 L::loadD(in.tMixedGas + i), L::loadD(in.tTraceGas + i), L::loadD(in.tOzone + i)},
             c.cosZenith);
         // Where tWater and tMixedGas are approximations, far above their
         // error: where both ends round alike, so does the exact product.
-        const typename L::FMask unsure = (loadF(in.approximate + i) > 0.0f) &
+        const typename L::FMask unsure = (L::loadF(in.approximate + i) > 0.0f) &
                                          (narrow(beam.absorbers * (1.0 - 0x1p-40)) != narrow(beam.absorbers * (1.0 + 0x1p-40)));
         store(out.doubt + i, unsure ? L::f(1.0f) : L::f(0.0f));
         anyDoubt |= unsure;
@@ -44,8 +42,8 @@ TELVAN_LANE_INLINE bool wavelengthLoop(const WavelengthCase& c, const Wavelength
         // The light the molecules and the aerosol scatter down.
         const SkyDiffuse<L> sky = skyDiffuse<L>(
             c.sky, {wide(E0), beam.extraterrestrialHorizontal, beam.tAbsorbers, tRayleigh, tAerosolScattering,
-                    loadD(in.TOd + i), loadF(in.FR + i), loadD(in.rayleighScattered + i), loadF(in.Fa + i)});
-        const typename L::D Tg = diffusePathAbsorbers<L>(loadD(in.gasDiffuse + i), loadD(in.tWaterDiffuse + i), loadF(in.Taad + i));
+                    L::loadD(in.TOd + i), L::loadF(in.FR + i), L::loadD(in.rayleighScattered + i), L::loadF(in.Fa + i)});
+        const typename L::D Tg = diffusePathAbsorbers<L>(L::loadD(in.gasDiffuse + i), L::loadD(in.tWaterDiffuse + i), L::loadF(in.Taad + i));
         store(out.diffuseRayleigh + i, sky.rayleigh);
         store(out.diffuseAerosol + i, sky.aerosol);
         store(out.skyDiffuse + i, sky.sky);
@@ -54,10 +52,10 @@ TELVAN_LANE_INLINE bool wavelengthLoop(const WavelengthCase& c, const Wavelength
         // The ground and the atmosphere above it.
         const bool spectralZonal = c.zonal.albedoChoice >= 0;
         const GroundReflections<L> ground = groundReflections<L>(
-            c.zonal, {beam.directHorizontal, sky.sky, Tg, spectralZonal ? loadF(in.zonalBeam + i) : L::f(0.0f),
-                      spectralZonal ? loadF(in.zonalDiffuse + i) : L::f(0.0f), loadF(in.FRd + i), loadD(in.sqrtTasd + i),
-                      loadD(in.oneMinusTRd + i), loadD(in.TOu + i), loadD(in.aerosolReflectanceFactor + i),
-                      loadD(in.oneMinusTasdSquared + i)});
+            c.zonal, {beam.directHorizontal, sky.sky, Tg, spectralZonal ? L::loadF(in.zonalBeam + i) : L::f(0.0f),
+                      spectralZonal ? L::loadF(in.zonalDiffuse + i) : L::f(0.0f), L::loadF(in.FRd + i), L::loadD(in.sqrtTasd + i),
+                      L::loadD(in.oneMinusTRd + i), L::loadD(in.TOu + i), L::loadD(in.aerosolReflectanceFactor + i),
+                      L::loadD(in.oneMinusTasdSquared + i)});
         store(out.zonalAlbedoSpectral + i, ground.zonalAlbedoSpectral);
         store(out.atmosphericReflectance + i, ground.atmosphericReflectance);
         store(out.diffuseBackscatter + i, ground.diffuseBackscatter);
@@ -66,7 +64,7 @@ TELVAN_LANE_INLINE bool wavelengthLoop(const WavelengthCase& c, const Wavelength
 
         // The circumsolar split.
         const CircumsolarSplit<L> split =
-            circumsolarSplit<L>(c.circumsolar, c.circumsolar.active ? loadD(in.circumsolarSum + i) : L::d(0.0),
+            circumsolarSplit<L>(c.circumsolar, c.circumsolar.active ? L::loadD(in.circumsolarSum + i) : L::d(0.0),
                                 beam.directNormal, ground.diffuseHorizontal);
         if (c.circumsolar.active) store(out.circumsolar + i, split.circumsolar);
         store(out.directCircumsolar + i, split.directCircumsolar);
@@ -77,10 +75,10 @@ TELVAN_LANE_INLINE bool wavelengthLoop(const WavelengthCase& c, const Wavelength
         const TiltedIrradiance<L> tilt = tiltedIrradiance<L>(
             c.tilted, c.tilt, c.local,
             {beam.directNormal, beam.directHorizontal, ground.diffuseHorizontal, ground.globalHorizontal, Tg,
-             c.tilted ? loadF(in.aerosolRayleighRatio + i) : L::f(0.0f),
-             spectralLocal ? loadF(in.localNominal + i) : L::f(0.0f),
-             spectralLocal ? loadF(in.localBeam + i) : L::f(0.0f),
-             spectralLocal ? loadF(in.localDiffuse + i) : L::f(0.0f)});
+             c.tilted ? L::loadF(in.aerosolRayleighRatio + i) : L::f(0.0f),
+             spectralLocal ? L::loadF(in.localNominal + i) : L::f(0.0f),
+             spectralLocal ? L::loadF(in.localBeam + i) : L::f(0.0f),
+             spectralLocal ? L::loadF(in.localDiffuse + i) : L::f(0.0f)});
         if (c.tilted) store(out.localAlbedoSpectral + i, tilt.localAlbedoSpectral);
         store(out.directTilt + i, tilt.directTilt);
         store(out.diffuseTilt + i, tilt.diffuseTilt);
