@@ -105,7 +105,7 @@ private:
     void spectralPass();
     void readPassFromFiles();
     void computeWavelengths();
-    void writeWavelength();
+    void writeWavelength(std::size_t wavelength);
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }
@@ -187,6 +187,7 @@ private:
     std::int32_t passCount_ = 0;
     TableVariant tableVariant_ = TableVariant::A;
     SpreadsheetColumns spreadsheetColumns_;
+    RepeatedTableStarts tableStarts_;  // the table lines' first columns, which repeat from case to case
     std::int32_t circumsolarState_ = 0;
 };
 

@@ -76,9 +76,10 @@ void Run::readPassFromFiles() {
 
 void Run::computeWavelengths() {
     engine_.computePass(spectrum_.spectrumScale, PassSums{.totals = &totals_, .uv = &uv_, .scans = &scanSpectra_});
+    if (!engine_.printedPoints().empty()) tableStarts_.prepare(engine_.wavelengthCount());
     for (const std::uint32_t i : engine_.printedPoints()) {
         engine_.linePoint(i, point_);
-        writeWavelength();
+        writeWavelength(i);
     }
     captureSpectra();
     // The point is left as the last wavelength made it, as the next pass
@@ -87,8 +88,8 @@ void Run::computeWavelengths() {
     if (n > 0) engine_.fillPoint(n - 1, point_);
 }
 
-void Run::writeWavelength() {
-    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_);
+void Run::writeWavelength(std::size_t i) {
+    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_, tableStarts_, i);
     if (deck_.printMode >= 2) writeSpreadsheetLine(spreadsheet_, spreadsheetColumns_, point_);
 }
 

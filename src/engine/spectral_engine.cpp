@@ -307,10 +307,16 @@ void SpectralEngine::computeSunPathValues() {
     singlePrecisionExponentials(x, single, singleCount);
     const std::uint32_t* singleAt = a.singleGasAt.data();
     for (std::size_t j = 0; j < singleCount; ++j) factors[singleAt[j]] = single[j];
-    for (const std::uint32_t k : a.exactDoubleTerms) factors[factorAt[k]] = std::exp(gasSunArgument(terms[k], gasMasses_));
+    // The terms of the printed wavelengths exact (as the library's exp), the
+    // others approximations.
+    double* e = a.approximations.data();
+    const std::size_t exactCount = a.exactDoubleTerms.size();
+    const std::uint32_t* exactTerms = a.exactDoubleTerms.data();
+    for (std::size_t j = 0; j < exactCount; ++j) x[j] = gasSunArgument(terms[exactTerms[j]], gasMasses_);
+    exactExponentials(x, e, exactCount);
+    for (std::size_t j = 0; j < exactCount; ++j) factors[factorAt[exactTerms[j]]] = e[j];
     const std::size_t approximateCount = a.approximateDoubleTerms.size();
     const std::uint32_t* approximateTerms = a.approximateDoubleTerms.data();
-    double* e = a.approximations.data();
     for (std::size_t j = 0; j < approximateCount; ++j) x[j] = gasSunArgument(terms[approximateTerms[j]], gasMasses_);
     approximateExponentials(x, e, approximateCount);
     const std::uint32_t* approximateAt = a.approximateGasAt.data();
@@ -359,7 +365,11 @@ void SpectralEngine::computeSunPathValues() {
     }
     approximateExponentials(x, e, waterCount);
     for (std::size_t j = 0; j < waterCount; ++j) a.tWater[waterPoint[j]] = e[j];
-    for (const std::uint32_t j : a.exactWater) a.tWater[waterPoint[j]] = std::exp(x[j]);
+    const std::size_t exactWater = a.exactWater.size();
+    double* exactArguments = a.powers.data();
+    for (std::size_t k = 0; k < exactWater; ++k) exactArguments[k] = x[a.exactWater[k]];
+    exactExponentials(exactArguments, e, exactWater);
+    for (std::size_t k = 0; k < exactWater; ++k) a.tWater[waterPoint[a.exactWater[k]]] = e[k];
 
     // Aerosol: the scattering and total transmittances (1 without aerosol),
     // then the absorption from their ratio.

@@ -236,29 +236,45 @@ namespace detail {
 
 static_assert(std::endian::native == std::endian::little, "the fields are composed in little-endian words");
 
+// D10.5 of one single-precision value at q[0..10), a blank and three more
+// characters; returns the least of `nearest` and the field's distance from
+// undecided (zero when it is not decided).
+inline constexpr std::uint64_t kSingleFraction = (std::uint64_t{1} << kSingleFractionBits) - 1;
+// The fraction of Zc from 2µ on: bits 35 to 53 of y.
+inline constexpr std::uint64_t kSingleDecided =
+    kSingleFraction & ~((std::uint64_t{1} << (kSingleFractionBits + 1 - kSingleMarginBits)) - 1);
+inline std::uint64_t writeSingleField10(const float* value, char* q, const SingleDecades& decades, std::uint64_t nearest) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, value, sizeof bits);
+    const std::size_t entry = singleEntry(bits, decades);
+    const std::uint64_t x = singleFixed(bits, entry, decades);
+    const std::uint64_t y = (x & kSingleFraction) * 1000;
+    const std::uint64_t decided = y & kSingleDecided;
+    std::memcpy(q, kPointPairs.data() + 4 * static_cast<std::size_t>(x >> kSingleFractionBits), 4);
+    std::memcpy(q + 3, kDigitTriples.data() + 4 * static_cast<std::size_t>(y >> kSingleFractionBits), 4);
+    std::memcpy(q + 6, decades.exponentText[entry], 8);
+    return decided < nearest ? decided : nearest;
+}
+
 // D10.5 of `count` single-precision values, each field followed by a blank:
 // the field of values[i] at q[11 i .. 11 i + 10), the blank after it, and
 // three more characters (blanks or not) after the last.  Returns whether
 // every field was decided; when not, the text is to be written again field
 // by field (writeExponentField5).
 inline bool writeSingleFields10(const float* values, std::size_t count, char* q, const SingleDecades& decades) {
-    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kSingleFractionBits) - 1;
-    // The fraction of Zc from 2µ on: bits 35 to 53 of y.
-    constexpr std::uint64_t kDecided = kFraction & ~((std::uint64_t{1} << (kSingleFractionBits + 1 - kSingleMarginBits)) - 1);
-    std::uint64_t nearest = kDecided;  // the least of y & kDecided: zero when a field is not decided
+    std::uint64_t nearest = kSingleDecided;
 #pragma GCC unroll 4
-    for (std::size_t i = 0; i < count; ++i, q += 11) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, values + i, sizeof bits);
-        const std::size_t entry = singleEntry(bits, decades);
-        const std::uint64_t x = singleFixed(bits, entry, decades);
-        const std::uint64_t y = (x & kFraction) * 1000;
-        const std::uint64_t decided = y & kDecided;
-        nearest = decided < nearest ? decided : nearest;
-        std::memcpy(q, kPointPairs.data() + 4 * static_cast<std::size_t>(x >> kSingleFractionBits), 4);
-        std::memcpy(q + 3, kDigitTriples.data() + 4 * static_cast<std::size_t>(y >> kSingleFractionBits), 4);
-        std::memcpy(q + 6, decades.exponentText[entry], 8);
-    }
+    for (std::size_t i = 0; i < count; ++i) nearest = writeSingleField10(values + i, q + 11 * i, decades, nearest);
+    return nearest != 0;
+}
+
+// The same for a count known when compiling (a whole line of the
+// spreadsheet): the fields at fixed places.
+template <std::size_t N>
+inline bool writeSingleFields10(const float* values, char* q, const SingleDecades& decades) {
+    std::uint64_t nearest = kSingleDecided;
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < N; ++i) nearest = writeSingleField10(values + i, q + 11 * i, decades, nearest);
     return nearest != 0;
 }
 

@@ -150,7 +150,20 @@ struct PlainNumber {
 const char* appendDigits(const char* p, std::uint64_t& digits) {
     auto digitAt = [](const char* q) { return static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}; };
     std::uint64_t value = digits;
-    for (unsigned d = digitAt(p); d < 10; d = digitAt(++p)) value = value * 10 + d;
+    // Two digits at a time; the character after a digit is readable (a
+    // digit, or at the latest the line end or the NUL past the text).
+    for (;;) {
+        const unsigned first = digitAt(p);
+        if (first >= 10) break;
+        const unsigned second = digitAt(p + 1);
+        if (second >= 10) {
+            value = value * 10 + first;
+            ++p;
+            break;
+        }
+        value = value * 100 + (first * 10 + second);
+        p += 2;
+    }
     digits = value;
     return p;
 }
@@ -181,12 +194,18 @@ const char* scanPlainNumber(const char* p, PlainNumber& n) {
         ++p;
         const bool negative = *p == '-';
         if (negative || *p == '+') ++p;
-        const char* const exponentFirst = p;
-        while (isDigit(*p) && p - exponentFirst < 3) {
+        // At most three exponent digits (a fourth ends the number there).
+        if (!isDigit(p[0])) return nullptr;
+        exponent = p[0] - '0';
+        ++p;
+        if (isDigit(*p)) {
             exponent = exponent * 10 + (*p - '0');
             ++p;
+            if (isDigit(*p)) {
+                exponent = exponent * 10 + (*p - '0');
+                ++p;
+            }
         }
-        if (p == exponentFirst) return nullptr;
         if (negative) exponent = -exponent;
     }
     n.digits = digits;
@@ -220,9 +239,9 @@ bool exactDouble(const PlainNumber& n, double& value) {
 // float of the decimal value unless a point half-way between two floats
 // lies that close to d: such values, and those outside the normal floats,
 // return false.
-bool nearestFloatOf(double d, float& value);
+inline bool nearestFloatOf(double d, float& value);
 
-bool nearestFloat(const PlainNumber& n, float& value) {
+[[gnu::always_inline]] inline bool nearestFloat(const PlainNumber& n, float& value) {
     if (n.digits == 0) {
         value = 0;
         return true;
@@ -242,7 +261,7 @@ bool nearestFloat(const PlainNumber& n, float& value) {
 
 // The tail of nearestFloat: the float of d, unless d lies outside the normal
 // floats or too near a half-way point.
-bool nearestFloatOf(double d, float& value) {
+inline bool nearestFloatOf(double d, float& value) {
     if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) &&
           d < static_cast<double>(std::numeric_limits<float>::max()))) {
         return false;

@@ -69,6 +69,7 @@ void OutputFile::create(const std::filesystem::path& path, std::string name) {
     written_ = 0;
     reserved_ = 0;
     reserving_ = true;
+    writtenCall_ = kStep;
     // A disk too full for this is seen at the first step.
     reserve(kMarkerRoom + 2 * kStep, kMarkerRoom);
 }
@@ -165,6 +166,19 @@ void OutputFile::written() {
         const int error = reserve(n + kMarkerRoom + ahead(written_), n + kMarkerRoom + kStep);
         if (error != 0) throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
     }
+    nextCall();
+}
+
+void OutputFile::nextCall() {
+    // The first amount buffered at which written() has something to do:
+    // the flush, or more space to hold (what is buffered, the marker and
+    // the next step beyond the space held); never below a step.
+    off_t next = static_cast<off_t>(kFlushThreshold);
+    if (reserving_) {
+        const off_t uncovered = reserved_ - written_ - kMarkerRoom - kStep + 1;
+        if (uncovered < next) next = uncovered;
+    }
+    writtenCall_ = next > kStep ? static_cast<std::size_t>(next) : static_cast<std::size_t>(kStep);
 }
 
 void OutputFile::flush() {
@@ -174,6 +188,7 @@ void OutputFile::flush() {
         throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
     }
     discardPending();
+    nextCall();
 }
 
 void OutputFile::close() {

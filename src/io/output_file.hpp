@@ -56,6 +56,9 @@ private:
     // at least `needed`; 0, or the error (no space) when not even that.
     int reserve(off_t wanted, off_t needed);
     void releaseReserve();
+    // Sets the amount buffered at which the lines written in place next
+    // call written(): where it would flush or hold more space.
+    void nextCall();
 
     std::FILE* file_ = nullptr;
     bool inMemory_ = false;

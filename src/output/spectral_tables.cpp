@@ -1,5 +1,6 @@
 #include "output/spectral_tables.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -125,25 +126,73 @@ void endLine(RecordSink& sink, char* end) {
     sink.commit(end);
 }
 
+// F7.1, 1X, F7.3 and a blank of a table line at q[0..16).
+void writeTableStart(float wavelength, float extraterrestrial, char* q) {
+    writeFixedField(wavelength, 7, 1, q);
+    q[7] = ' ';
+    writeFixedField(extraterrestrial, 7, 3, q + 8);
+    q[15] = ' ';
+}
+
+std::uint64_t tableStartBits(const SpectralPoint& p) {
+    return std::uint64_t{std::bit_cast<std::uint32_t>(p.wavelength)} |
+           (std::uint64_t{std::bit_cast<std::uint32_t>(p.extraterrestrial)} << 32);
+}
+
 // A table line: F7.1, 1X, F7.3, 2X, then the D11.5 fields of `values`, the
 // field i at column at[i] (each after its blanks).  Every field writes
-// blanks after itself, which cover the blanks before the next one.
+// blanks after itself, which cover the blanks before the next one.  The
+// first 16 columns are the kept ones when there are (`kept`).
 template <std::size_t N>
 inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const std::array<double, N>& values,
-                             const std::array<int, N>& at) {
+                             const std::array<int, N>& at, RepeatedTableStarts::Start* kept) {
     char* const line = report.room(kTableLineRoom);
     const detail::DoubleDecade* decades = detail::doubleDecades();
-    bool decided = detail::writeFixedField7(p.wavelength, 1, line);
-    decided &= detail::writeFixedField7(p.extraterrestrial, 3, line + 8);
+    bool decided = true;
+    if (kept != nullptr) {
+        const std::uint64_t bits = tableStartBits(p);
+        if (kept->bits != bits) [[unlikely]] {
+            writeTableStart(p.wavelength, p.extraterrestrial, kept->text);
+            kept->bits = bits;
+        }
+        std::memcpy(line, kept->text, 16);
+    } else {
+        decided = detail::writeFixedField7(p.wavelength, 1, line);
+        decided &= detail::writeFixedField7(p.extraterrestrial, 3, line + 8);
+    }
     std::memcpy(line + 15, "    ", 4);
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) decided &= detail::writeDoubleField11(values[i], line + at[i], decades);
     if (!decided) [[unlikely]] {
-        writeFixedField(p.wavelength, 7, 1, line);
-        writeFixedField(p.extraterrestrial, 7, 3, line + 8);
+        if (kept == nullptr) writeTableStart(p.wavelength, p.extraterrestrial, line);
         for (std::size_t i = 0; i < N; ++i) writeExponentField5(values[i], 11, 'D', line + at[i]);
     }
     endLine(report, line + at[N - 1] + 11);
+}
+
+// The line of a variant.
+void writeTableLineWith(RecordSink& report, TableVariant variant, const SpectralPoint& p,
+                        RepeatedTableStarts::Start* kept) {
+    switch (variant) {
+        case TableVariant::A:
+            return writeTableLineOf<4>(report, p,
+                                       {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal},
+                                       {17, 29, 41, 53}, kept);
+        case TableVariant::B:
+            return writeTableLineOf<5>(report, p,
+                                       {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
+                                        p.diffuseMinusCircumsolar},
+                                       {17, 29, 41, 55, 67}, kept);
+        case TableVariant::C:
+            return writeTableLineOf<5>(
+                report, p, {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseTilt, p.globalTilt},
+                {17, 29, 41, 55, 67}, kept);
+        case TableVariant::D:
+            return writeTableLineOf<6>(report, p,
+                                       {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
+                                        p.diffuseTilt, p.globalTilt},
+                                       {17, 29, 41, 55, 69, 81}, kept);
+    }
 }
 
 }  // namespace
@@ -153,25 +202,20 @@ inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const s
 // 1X), 2X, D11.5, 3X, 2(D11.5, 1X)), the trailing blank dropped.  They are
 // written in place at the end of the report's buffer.
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p) {
-    switch (variant) {
-        case TableVariant::A:
-            return writeTableLineOf<4>(report, p,
-                                       {p.directNormal, p.directHorizontal, p.diffuseHorizontal, p.globalHorizontal},
-                                       {17, 29, 41, 53});
-        case TableVariant::B:
-            return writeTableLineOf<5>(report, p,
-                                       {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
-                                        p.diffuseMinusCircumsolar},
-                                       {17, 29, 41, 55, 67});
-        case TableVariant::C:
-            return writeTableLineOf<5>(
-                report, p, {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.diffuseTilt, p.globalTilt},
-                {17, 29, 41, 55, 67});
-        case TableVariant::D:
-            return writeTableLineOf<6>(report, p,
-                                       {p.directNormal, p.diffuseHorizontal, p.globalHorizontal, p.directCircumsolar,
-                                        p.diffuseTilt, p.globalTilt},
-                                       {17, 29, 41, 55, 69, 81});
+    writeTableLineWith(report, variant, p, nullptr);
+}
+
+void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p, RepeatedTableStarts& kept,
+                    std::size_t wavelength) {
+    writeTableLineWith(report, variant, p, &kept[wavelength]);
+}
+
+void RepeatedTableStarts::prepare(std::size_t wavelengths) {
+    // Every entry holds values and their text from the start: zeros.
+    if (starts_.size() < wavelengths) {
+        Start zero;
+        writeTableStart(0.0f, 0.0f, zero.text);
+        starts_.resize(wavelengths, zero);
     }
 }
 
@@ -217,7 +261,10 @@ void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& col
     }
     values[0] = point.wavelength;
     char* const line = spreadsheet.room(kRoom);
-    if (!detail::writeSingleFields10(values, n + 1, line, detail::singleDecades())) [[unlikely]] {
+    const detail::SingleDecades& decades = detail::singleDecades();
+    const bool decided = n == 32 ? detail::writeSingleFields10<33>(values, line, decades)
+                                 : detail::writeSingleFields10(values, n + 1, line, decades);
+    if (!decided) [[unlikely]] {
         for (std::size_t i = 0; i <= n; ++i) writeExponentField5(values[i], 10, 'D', line + 11 * i);
     }
     endLine(spreadsheet, line + 11 * n + 10);

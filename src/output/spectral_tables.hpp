@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "io/fixed_text.hpp"
 #include "io/record_writer.hpp"
@@ -32,8 +33,30 @@ bool passesPrintFilter(float wavelength, float printMin, float printMax, float I
 enum class TableVariant { A, B, C, D };
 TableVariant tableVariant(std::int32_t tiltMode, std::int32_t circumsolarState);
 
+// The first 16 columns of the table lines (F7.1, 1X, F7.3 and a blank: the
+// wavelength and the spectrum), which repeat from case to case at the same
+// wavelength, kept by wavelength (its index in the pass).  Each kept text
+// stands with the bits of the two values it is the text of and is taken
+// only for values with the same bits: the text is always theirs.
+class RepeatedTableStarts {
+public:
+    struct Start {
+        std::uint64_t bits = 0;  // of the wavelength (low half) and the spectrum (high half)
+        char text[16] = {};
+    };
+    // Room for `wavelengths` wavelengths (what is kept stays).
+    void prepare(std::size_t wavelengths);
+    Start& operator[](std::size_t wavelength) { return starts_[wavelength]; }
+
+private:
+    std::vector<Start> starts_;
+};
+
 void writeTableHeader(RecordSink& report, TableVariant variant);
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point);
+// The same, with the kept texts of wavelength `wavelength`.
+void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point, RepeatedTableStarts& kept,
+                    std::size_t wavelength);
 
 // "The following spectral variables will be output to file: ..." and one
 // line per chosen label.

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,101 @@ TEST(FreeFormatReader, DataFileNumbersAreTheCorrectlyRoundedValues) {
         ASSERT_EQ(std::from_chars(n.data(), last, expectedReal).ec, std::errc()) << n;
         EXPECT_EQ(std::memcmp(&real, &expectedReal, sizeof real), 0) << n << ": " << real;
     }
+}
+
+// The values of `text`, one a line, each read into a destination of one
+// kind: its bytes as stored, or "fails" where the read throws (the read has
+// then taken the value, and the next one starts on the next line).
+template <typename T>
+std::vector<std::string> readAll(const std::string& text, std::size_t count) {
+    const TextFile file("Abs_X.dat", text);
+    FreeFormatReader r(file);
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        T v{};
+        try {
+            r.readFields(v);
+            char bits[sizeof v];
+            std::memcpy(bits, &v, sizeof v);
+            values.emplace_back(bits, sizeof v);
+        } catch (const InputOutputFailure&) {
+            values.emplace_back("fails");
+        }
+    }
+    return values;
+}
+
+TEST(FreeFormatReader, APlainNumberReadsAsTheGeneralReadingOfItsText) {
+    // A million values one a line, each read as a whole number, a
+    // float and a double, bit for bit as the general reading (the path of
+    // every value the plain scan does not take) stores the same text with a
+    // plus sign in front, which the plain scan never takes: runs of 1 to 25
+    // digits (the plain scan takes at most 19), points anywhere, exponents
+    // of 0 to 4 digits with or without a sign, the characters a value may
+    // end with or run into, whole numbers at the edges of 9 and 10 digits,
+    // and decimal values on, just below and just above the points half-way
+    // between two floats (odd whole numbers above 2^24 and their forms with
+    // a point and an exponent), and between two doubles (above 2^53).
+    std::mt19937_64 random(20261221);
+    std::vector<std::string> tokens;
+    auto digits = [&](int n) {
+        std::string d;
+        for (int i = 0; i < n; ++i) d += static_cast<char>('0' + random() % 10);
+        return d;
+    };
+    for (int k = 0; k < 700000; ++k) {
+        std::string n;
+        const int count = 1 + static_cast<int>(random() % (random() % 4 == 0 ? 25 : 12));
+        const int point = static_cast<int>(random() % (count + 2));
+        const std::string d = random() % 8 == 0 ? std::string(static_cast<std::size_t>(count), '0') : digits(count);
+        n = point <= count ? d.substr(0, static_cast<std::size_t>(point)) + "." + d.substr(static_cast<std::size_t>(point)) : d;
+        if (random() % 2 == 0) {
+            n += "eE"[random() % 2];
+            const int sign = static_cast<int>(random() % 3);
+            if (sign > 0) n += sign == 1 ? "-" : "+";
+            // Mostly one or two digits; now and then none, three (out of
+            // range for a float, often) or four (past what the scan takes).
+            const int e = static_cast<int>(random() % 16);
+            n += digits(e == 0 ? static_cast<int>(random() % 5) : 1 + e % 2);
+        }
+        if (random() % 64 == 0) n += "x.E-+/,"[random() % 7];
+        tokens.push_back(n);
+    }
+    for (int k = 0; k < 100000; ++k) {
+        const std::uint64_t limit = random() % 2 ? 2147483647u : 999999999u;
+        tokens.push_back(std::to_string(limit - random() % 4 + random() % 8));
+    }
+    for (int k = 0; k < 150000; ++k) {
+        // Half-way between two floats: an odd whole number between 2^24 and
+        // 2^25 (floats step by 2 there), times 2^j.
+        const std::uint64_t odd = ((std::uint64_t{1} << 24) + (random() % (std::uint64_t{1} << 24))) | 1;
+        const std::uint64_t m = odd << (random() % 12);
+        std::string t = std::to_string(m);
+        switch (random() % 5) {
+            case 0: break;
+            case 1: t += ".0"; break;
+            case 2: t += "." + std::string(1 + random() % 9, '0') + "1"; break;  // just above
+            case 3: t = std::to_string(m - 1) + "." + std::string(1 + random() % 9, '9'); break;  // just below
+            default: t = t.substr(0, 1) + "." + t.substr(1) + "E" + std::to_string(t.size() - 1); break;
+        }
+        tokens.push_back(t);
+    }
+    for (int k = 0; k < 50000; ++k) {
+        // Half-way between two doubles: odd whole numbers above 2^53.
+        const std::uint64_t odd = ((std::uint64_t{1} << 53) + (random() % (std::uint64_t{1} << 53))) | 1;
+        tokens.push_back(std::to_string(odd) + (random() % 2 ? "" : ".0"));
+    }
+    std::string plain, signed_;
+    for (const std::string& t : tokens) {
+        plain += t + "\n";
+        signed_ += "+" + t + "\n";
+    }
+    const auto check = [&](const std::vector<std::string>& a, const std::vector<std::string>& b, const char* width) {
+        for (std::size_t i = 0; i < tokens.size(); ++i) ASSERT_EQ(a[i], b[i]) << width << " " << tokens[i];
+    };
+    check(readAll<float>(plain, tokens.size()), readAll<float>(signed_, tokens.size()), "float");
+    check(readAll<double>(plain, tokens.size()), readAll<double>(signed_, tokens.size()), "double");
+    check(readAll<std::int32_t>(plain, tokens.size()), readAll<std::int32_t>(signed_, tokens.size()), "whole");
 }
 
 TEST(FreeFormatReader, WholeNumbersDropTheFractionAndKeepTheirRange) {

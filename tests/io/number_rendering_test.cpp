@@ -304,6 +304,9 @@ TEST(NumberRendering, SinglePrecisionFieldsAgreeWithTheExactRenderingOverEveryBi
     for (std::size_t start = 0; start + 33 <= values.size(); start += 33) {
         char line[33 * 11 + 8] = {};
         const bool decided = detail::writeSingleFields10(values.data() + start, 33, line, decades);
+        char fixedLine[33 * 11 + 8] = {};  // the same count known when compiling
+        ASSERT_EQ(detail::writeSingleFields10<33>(values.data() + start, fixedLine, decades), decided);
+        ASSERT_EQ(std::string(fixedLine, sizeof fixedLine), std::string(line, sizeof line));
         bool each = true;
         for (std::size_t i = 0; i < 33; ++i) {
             char field[16] = {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -110,6 +111,31 @@ TEST(SpectralTables, SpreadsheetLinesOfEveryChoiceOfVariables) {
             writeRecords(want, sheet, items);
             ASSERT_EQ(got.text(), want.text()) << codes.size() << " variables";
         }
+    }
+}
+
+// Table lines that take their first columns from the texts kept by
+// wavelength are those written without: the kept text is refreshed when
+// either value changes (in any bit: -0 after 0), and the entries a run has
+// not yet written hold the text of zeros.
+TEST(SpectralTables, TableLinesWithKeptStartsAreTheSame) {
+    std::mt19937_64 random(23);
+    const float wavelengths[] = {280.0f, 280.5f, 0.0f, -0.0f, 1234.56f, 99999.95f};
+    const float spectra[] = {0.0f, -0.0f, 1.5f, 0.0625f, 123.4565f, 1e7f, std::nanf("")};
+    RepeatedTableStarts kept;
+    kept.prepare(5);
+    for (int trial = 0; trial < 4000; ++trial) {
+        SpectralPoint p = randomPoint(random);
+        p.wavelength = wavelengths[random() % std::size(wavelengths)];
+        p.extraterrestrial = trial % 3 == 0 ? static_cast<float>(randomValue(random)) : spectra[random() % std::size(spectra)];
+        const std::size_t wavelength = random() % 5;
+        if (trial == 1000) kept.prepare(9);  // grown: the kept texts stay, the new entries hold zeros
+        const auto variant = static_cast<TableVariant>(trial % 4);
+        StringSink got;
+        writeTableLine(got, variant, p, kept, trial >= 1000 ? wavelength + 4 * (trial % 2) : wavelength);
+        StringSink want;
+        writeTableLine(want, variant, p);
+        ASSERT_EQ(got.text(), want.text()) << trial;
     }
 }
 
