@@ -286,8 +286,12 @@ inline bool writeDoubleField11(double v, char* q, const DoubleDecade* decades) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
     const DoubleDecade& d = decades[bits >> 52];
-    const int up = magnitude >= d.upper ? 1 : 0;
-    const std::int64_t x = fixedRounding(magnitude * d.scale[up], 100000);
+    // Both products, then the entry's: the multiplication does not wait for
+    // the comparison (the product dropped may be infinite, or NaN for 0 × ∞).
+    const double lower = magnitude * d.scale[0];
+    const double upper = magnitude * d.scale[1];
+    const bool up = magnitude >= d.upper;
+    const std::int64_t x = fixedRounding(up ? upper : lower, 100000);
     q[0] = negative ? '-' : '0';
     writePointAndFiveDigits(static_cast<std::uint32_t>(x >> kFractionBits), q + 1);
     std::memcpy(q + 7, d.exponentText[up], 4);
