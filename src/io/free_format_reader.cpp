@@ -146,24 +146,13 @@ struct PlainNumber {
 };
 
 // The run of digits at p appended to `digits` (modulo 2^64: the caller
-// limits their count); returns where the run ends.
+// limits their count); returns where the run ends.  One digit at a time:
+// two at a time takes fewer instructions but, ending a run at either of two
+// tests, costs more mispredicted branches than it saves (measured in pairs).
 const char* appendDigits(const char* p, std::uint64_t& digits) {
     auto digitAt = [](const char* q) { return static_cast<unsigned>(static_cast<unsigned char>(*q)) - unsigned{'0'}; };
     std::uint64_t value = digits;
-    // Two digits at a time; the character after a digit is readable (a
-    // digit, or at the latest the line end or the NUL past the text).
-    for (;;) {
-        const unsigned first = digitAt(p);
-        if (first >= 10) break;
-        const unsigned second = digitAt(p + 1);
-        if (second >= 10) {
-            value = value * 10 + first;
-            ++p;
-            break;
-        }
-        value = value * 100 + (first * 10 + second);
-        p += 2;
-    }
+    for (unsigned d = digitAt(p); d < 10; d = digitAt(++p)) value = value * 10 + d;
     digits = value;
     return p;
 }
