@@ -187,7 +187,7 @@ private:
     std::int32_t passCount_ = 0;
     TableVariant tableVariant_ = TableVariant::A;
     SpreadsheetColumns spreadsheetColumns_;
-    RepeatedTableStarts tableStarts_;  // the table lines' first columns, which repeat from case to case
+    RepeatedFields repeatedFields_;  // texts of the line fields that repeat from case to case
     std::int32_t circumsolarState_ = 0;
 };
 

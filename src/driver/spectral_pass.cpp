@@ -76,7 +76,7 @@ void Run::readPassFromFiles() {
 
 void Run::computeWavelengths() {
     engine_.computePass(spectrum_.spectrumScale, PassSums{.totals = &totals_, .uv = &uv_, .scans = &scanSpectra_});
-    if (!engine_.printedPoints().empty()) tableStarts_.prepare(engine_.wavelengthCount());
+    if (!engine_.printedPoints().empty()) repeatedFields_.prepare(engine_.wavelengthCount());
     for (const std::uint32_t i : engine_.printedPoints()) {
         engine_.linePoint(i, point_);
         writeWavelength(i);
@@ -89,8 +89,8 @@ void Run::computeWavelengths() {
 }
 
 void Run::writeWavelength(std::size_t i) {
-    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_, tableStarts_, i);
-    if (deck_.printMode >= 2) writeSpreadsheetLine(spreadsheet_, spreadsheetColumns_, point_);
+    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_, repeatedFields_, i);
+    if (deck_.printMode >= 2) writeSpreadsheetLine(spreadsheet_, spreadsheetColumns_, point_, repeatedFields_, i);
 }
 
 }  // namespace telvan

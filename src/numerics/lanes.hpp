@@ -74,6 +74,19 @@ TELVAN_LANE_INLINE void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
 TELVAN_LANE_INLINE D4 splat(double x) { return D4{x, x, x, x}; }
 TELVAN_LANE_INLINE F4 splat(float x) { return F4{x, x, x, x}; }
 
+// Eight wavelengths at a time, for processors with 512-bit vectors.
+using D8 = double __attribute__((vector_size(64)));
+using F8 = float __attribute__((vector_size(32)));
+using DMask8 = std::int64_t __attribute__((vector_size(64)));
+using FMask8 = std::int32_t __attribute__((vector_size(32)));
+TELVAN_LANE_INLINE D8 wide(F8 v) { return __builtin_convertvector(v, D8); }
+TELVAN_LANE_INLINE F8 narrow(D8 v) { return __builtin_convertvector(v, F8); }
+TELVAN_LANE_INLINE FMask8 narrowMask(DMask8 m) { return __builtin_convertvector(m, FMask8); }
+TELVAN_LANE_INLINE D8 select(DMask8 m, D8 a, D8 b) { return m ? a : b; }
+TELVAN_LANE_INLINE F8 select(FMask8 m, F8 a, F8 b) { return m ? a : b; }
+TELVAN_LANE_INLINE void store(double* p, D8 v) { std::memcpy(p, &v, sizeof v); }
+TELVAN_LANE_INLINE void store(float* p, F8 v) { std::memcpy(p, &v, sizeof v); }
+
 }  // namespace telvan::lanes
 
 namespace telvan {
@@ -92,8 +105,32 @@ struct VectorLane {
     using F = lanes::F4;
     using DMask = lanes::DMask;
     using FMask = lanes::FMask;
+    static constexpr std::size_t kWidth = 4;
     TELVAN_LANE_INLINE static D d(double x) { return lanes::splat(x); }
     TELVAN_LANE_INLINE static F f(float x) { return lanes::splat(x); }
+    TELVAN_LANE_INLINE static D loadD(const double* p) { return lanes::loadD(p); }
+    TELVAN_LANE_INLINE static F loadF(const float* p) { return lanes::loadF(p); }
+};
+
+// Eight wavelengths at a time (512-bit vectors of double).
+struct WideVectorLane {
+    using D = lanes::D8;
+    using F = lanes::F8;
+    using DMask = lanes::DMask8;
+    using FMask = lanes::FMask8;
+    static constexpr std::size_t kWidth = 8;
+    TELVAN_LANE_INLINE static D d(double x) { return D{x, x, x, x, x, x, x, x}; }
+    TELVAN_LANE_INLINE static F f(float x) { return F{x, x, x, x, x, x, x, x}; }
+    TELVAN_LANE_INLINE static D loadD(const double* p) {
+        D v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    TELVAN_LANE_INLINE static F loadF(const float* p) {
+        F v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
 };
 
 }  // namespace telvan

@@ -145,7 +145,7 @@ std::uint64_t tableStartBits(const SpectralPoint& p) {
 // first 16 columns are the kept ones when there are (`kept`).
 template <std::size_t N>
 inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const std::array<double, N>& values,
-                             const std::array<int, N>& at, RepeatedTableStarts::Start* kept) {
+                             const std::array<int, N>& at, RepeatedFields::TableStart* kept) {
     char* const line = report.room(kTableLineRoom);
     const detail::DoubleDecade* decades = detail::doubleDecades();
     bool decided = true;
@@ -172,7 +172,7 @@ inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const s
 
 // The line of a variant.
 void writeTableLineWith(RecordSink& report, TableVariant variant, const SpectralPoint& p,
-                        RepeatedTableStarts::Start* kept) {
+                        RepeatedFields::TableStart* kept) {
     switch (variant) {
         case TableVariant::A:
             return writeTableLineOf<4>(report, p,
@@ -205,17 +205,23 @@ void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoin
     writeTableLineWith(report, variant, p, nullptr);
 }
 
-void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p, RepeatedTableStarts& kept,
+void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p, RepeatedFields& kept,
                     std::size_t wavelength) {
-    writeTableLineWith(report, variant, p, &kept[wavelength]);
+    writeTableLineWith(report, variant, p, &kept.tableStart(wavelength));
 }
 
-void RepeatedTableStarts::prepare(std::size_t wavelengths) {
+void RepeatedFields::prepare(std::size_t wavelengths) {
     // Every entry holds values and their text from the start: zeros.
     if (starts_.size() < wavelengths) {
-        Start zero;
+        TableStart zero;
         writeTableStart(0.0f, 0.0f, zero.text);
         starts_.resize(wavelengths, zero);
+    }
+    if (fields_.size() < kKeptPerLine * wavelengths) {
+        Field zero;
+        writeExponentField5(0.0f, 10, 'D', zero.text);
+        zero.text[10] = zero.text[11] = ' ';
+        fields_.resize(kKeptPerLine * wavelengths, zero);
     }
 }
 
@@ -244,9 +250,37 @@ SpreadsheetColumns::SpreadsheetColumns(std::span<const std::int32_t> codes) {
     }
 }
 
+namespace {
+
+// The 33 fields of a line of the whole catalogue, those of `kept` (a field
+// of bit i set in Kept, in order) from their kept texts; returns whether
+// the fields written were decided.
+template <std::uint64_t Kept>
+bool writeCatalogueFields(const float* values, char* q, const detail::SingleDecades& decades,
+                          RepeatedFields::Field* kept) {
+    std::uint64_t nearest = detail::kSingleDecided;
+    std::size_t slot = 0;
+#pragma GCC unroll 64
+    for (std::size_t i = 0; i < 33; ++i) {
+        if ((Kept >> i) & 1u) {
+            RepeatedFields::Field& field = kept[slot++];
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(values[i]);
+            if (field.bits != bits) [[unlikely]] {
+                writeExponentField5(values[i], 10, 'D', field.text);
+                field.bits = bits;
+            }
+            std::memcpy(q + 11 * i, field.text, 12);
+        } else {
+            nearest = detail::writeSingleField10(values + i, q + 11 * i, decades, nearest);
+        }
+    }
+    return nearest != 0;
+}
+
 // D10.5, 32(1X, D10.5): the wavelength and the chosen variables, each
 // rounded to single precision, written in place at the end of the buffer.
-void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point) {
+void writeSpreadsheetLineWith(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point,
+                              RepeatedFields::Field* kept) {
     // 33 fields of 11 (each with the blank after it), three more characters
     // written after the last, the line end.
     constexpr std::size_t kRoom = 384;
@@ -262,12 +296,28 @@ void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& col
     values[0] = point.wavelength;
     char* const line = spreadsheet.room(kRoom);
     const detail::SingleDecades& decades = detail::singleDecades();
-    const bool decided = n == 32 ? detail::writeSingleFields10<33>(values, line, decades)
-                                 : detail::writeSingleFields10(values, n + 1, line, decades);
+    bool decided = false;
+    if (n == 32 && columns.inCatalogueOrder()) {
+        decided = kept != nullptr ? writeCatalogueFields<RepeatedFields::kKeptSpreadsheetFields>(values, line, decades, kept)
+                                  : detail::writeSingleFields10<33>(values, line, decades);
+    } else {
+        decided = detail::writeSingleFields10(values, n + 1, line, decades);
+    }
     if (!decided) [[unlikely]] {
         for (std::size_t i = 0; i <= n; ++i) writeExponentField5(values[i], 10, 'D', line + 11 * i);
     }
     endLine(spreadsheet, line + 11 * n + 10);
+}
+
+}  // namespace
+
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point) {
+    writeSpreadsheetLineWith(spreadsheet, columns, point, nullptr);
+}
+
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point,
+                          RepeatedFields& kept, std::size_t wavelength) {
+    writeSpreadsheetLineWith(spreadsheet, columns, point, kept.spreadsheetFields(wavelength));
 }
 
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point) {

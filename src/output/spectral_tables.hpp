@@ -33,29 +33,47 @@ bool passesPrintFilter(float wavelength, float printMin, float printMax, float I
 enum class TableVariant { A, B, C, D };
 TableVariant tableVariant(std::int32_t tiltMode, std::int32_t circumsolarState);
 
-// The first 16 columns of the table lines (F7.1, 1X, F7.3 and a blank: the
-// wavelength and the spectrum), which repeat from case to case at the same
-// wavelength, kept by wavelength (its index in the pass).  Each kept text
-// stands with the bits of the two values it is the text of and is taken
-// only for values with the same bits: the text is always theirs.
-class RepeatedTableStarts {
+// The texts of the fields that repeat from case to case at the same
+// wavelength, kept by wavelength (its index in the pass): the first 16
+// columns of the table lines (F7.1, 1X, F7.3 and a blank: the wavelength and
+// the spectrum), and of a spreadsheet line of the whole catalogue in its
+// order, the wavelength and the variables that do not change with the sun's
+// position at one date (kKeptSpreadsheetFields).  Each kept text stands with
+// the bits of the value (or values) it is the text of, and is taken only for
+// a value with the same bits: the text is always the value's own.
+class RepeatedFields {
 public:
-    struct Start {
+    struct TableStart {
         std::uint64_t bits = 0;  // of the wavelength (low half) and the spectrum (high half)
         char text[16] = {};
     };
+    // A D10.5 field, the blank after it and one more character.
+    struct Field {
+        std::uint32_t bits = 0;
+        char text[12] = {};
+    };
+    // The fields kept of a line of 33: the wavelength (0), the spectrum (1),
+    // the optical depths of Rayleigh scattering (22), ozone (23) and the
+    // aerosol (27), the aerosol's single-scattering albedo (28) and
+    // asymmetry (29), the atmosphere's reflectance (32).
+    static constexpr std::uint64_t kKeptSpreadsheetFields =
+        (1ull << 0) | (1ull << 1) | (1ull << 22) | (1ull << 23) | (1ull << 27) | (1ull << 28) | (1ull << 29) | (1ull << 32);
+    static constexpr std::size_t kKeptPerLine = 8;
+
     // Room for `wavelengths` wavelengths (what is kept stays).
     void prepare(std::size_t wavelengths);
-    Start& operator[](std::size_t wavelength) { return starts_[wavelength]; }
+    TableStart& tableStart(std::size_t wavelength) { return starts_[wavelength]; }
+    Field* spreadsheetFields(std::size_t wavelength) { return fields_.data() + kKeptPerLine * wavelength; }
 
 private:
-    std::vector<Start> starts_;
+    std::vector<TableStart> starts_;
+    std::vector<Field> fields_;
 };
 
 void writeTableHeader(RecordSink& report, TableVariant variant);
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point);
 // The same, with the kept texts of wavelength `wavelength`.
-void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point, RepeatedTableStarts& kept,
+void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point, RepeatedFields& kept,
                     std::size_t wavelength);
 
 // "The following spectral variables will be output to file: ..." and one
@@ -84,6 +102,10 @@ private:
 };
 
 void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point);
+// The same, with the kept texts of wavelength `wavelength` (used for a line
+// of the whole catalogue in its order).
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point,
+                          RepeatedFields& kept, std::size_t wavelength);
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point);
 
 void writeIntervalError(RecordSink& report);

@@ -158,7 +158,10 @@ TEST(WavelengthKernel, AgreesBitForBitWithTheOneWavelengthSteps) {
             .directCircumsolar = a.dirC.data(), .diffuseMinusCircumsolar = a.dMinusC.data(), .directTilt = a.dT.data(),
             .diffuseTilt = a.dfT.data(), .groundReflected = a.GR.data(), .globalTilt = a.GT.data(),
             .localAlbedoSpectral = a.localAlbedo.data(), .doubt = a.doubt.data()};
-        EXPECT_FALSE(computeWavelengthLanes(c, in, out, 0, kCount));
+        // Four wavelengths, then sixty: where the processor has 512-bit
+        // vectors, eight at a time and the last four four at a time.
+        EXPECT_FALSE(computeWavelengthLanes(c, in, out, 0, 4));
+        EXPECT_FALSE(computeWavelengthLanes(c, in, out, 4, kCount));
 
         for (std::size_t i = 0; i < kCount; ++i) {
             // The steps of the wavelength one by one in the scalar lane.

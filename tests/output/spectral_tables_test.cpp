@@ -114,27 +114,41 @@ TEST(SpectralTables, SpreadsheetLinesOfEveryChoiceOfVariables) {
     }
 }
 
-// Table lines that take their first columns from the texts kept by
-// wavelength are those written without: the kept text is refreshed when
-// either value changes (in any bit: -0 after 0), and the entries a run has
-// not yet written hold the text of zeros.
-TEST(SpectralTables, TableLinesWithKeptStartsAreTheSame) {
+// Lines that take fields from the texts kept by wavelength are those
+// written without: a kept text is refreshed when its value changes (in any
+// bit: -0 after 0), the entries a run has not yet written hold the text of
+// zeros, and a line with a field that is not decided (a negative value) is
+// written again whole.
+TEST(SpectralTables, LinesWithKeptFieldsAreTheSame) {
     std::mt19937_64 random(23);
-    const float wavelengths[] = {280.0f, 280.5f, 0.0f, -0.0f, 1234.56f, 99999.95f};
-    const float spectra[] = {0.0f, -0.0f, 1.5f, 0.0625f, 123.4565f, 1e7f, std::nanf("")};
-    RepeatedTableStarts kept;
+    const float repeated[] = {0.0f, -0.0f, 1.5f, 0.0625f, 123.4565f, 1e7f, 280.5f, 99999.95f, 0.999995f, std::nanf("")};
+    const auto pick = [&] { return repeated[random() % std::size(repeated)]; };
+    std::int32_t all[32];
+    for (int i = 0; i < 32; ++i) all[i] = i + 1;
+    const SpreadsheetColumns columns(all);
+    RepeatedFields kept;
     kept.prepare(5);
-    for (int trial = 0; trial < 4000; ++trial) {
+    for (int trial = 0; trial < 6000; ++trial) {
         SpectralPoint p = randomPoint(random);
-        p.wavelength = wavelengths[random() % std::size(wavelengths)];
-        p.extraterrestrial = trial % 3 == 0 ? static_cast<float>(randomValue(random)) : spectra[random() % std::size(spectra)];
-        const std::size_t wavelength = random() % 5;
-        if (trial == 1000) kept.prepare(9);  // grown: the kept texts stay, the new entries hold zeros
+        if (trial % 3 != 0) {
+            p.wavelength = pick();
+            p.extraterrestrial = pick();
+            p.tauRayleigh = pick();
+            p.tauOzone = pick();
+            p.tauAerosol = pick();
+            p.singleScatteringAlbedo = pick();
+            p.asymmetry = pick();
+            p.atmosphericReflectance = pick();
+        }
+        if (trial == 2000) kept.prepare(9);  // grown: the kept texts stay, the new entries hold zeros
+        const std::size_t wavelength = random() % 5 + (trial >= 2000 ? 4 * (trial % 2) : 0);
         const auto variant = static_cast<TableVariant>(trial % 4);
         StringSink got;
-        writeTableLine(got, variant, p, kept, trial >= 1000 ? wavelength + 4 * (trial % 2) : wavelength);
+        writeTableLine(got, variant, p, kept, wavelength);
+        writeSpreadsheetLine(got, columns, p, kept, wavelength);
         StringSink want;
         writeTableLine(want, variant, p);
+        writeSpreadsheetLine(want, columns, p);
         ASSERT_EQ(got.text(), want.text()) << trial;
     }
 }
