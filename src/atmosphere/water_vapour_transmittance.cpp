@@ -134,8 +134,11 @@ WaterVapourInvariants waterVapourInvariants(const WaterVapourRecord& r, float pr
     v.diffusePathPower = diffusePathPower;
     if (!v.pressureFollowsPath) {
         const double k = r.waterCoefficient;
-        v.diffuseTransmittancePlain = std::exp(-(v.diffusePlain * v.pressureCorrection * k * diffusePathPower));
-        v.diffuseTransmittanceJoint = std::exp(-(v.diffuseJoint * v.pressureCorrection * k * diffusePathPower));
+        const double plain = -(v.diffusePlain * v.pressureCorrection * k * diffusePathPower);
+        const double joint = -(v.diffuseJoint * v.pressureCorrection * k * diffusePathPower);
+        v.diffuseTransmittancePlain = std::exp(plain);
+        // Without a joint correction both are the same exponential.
+        v.diffuseTransmittanceJoint = joint == plain ? v.diffuseTransmittancePlain : std::exp(joint);
     }
     return v;
 }
