@@ -1,5 +1,7 @@
 #include "output/uv_integrals.hpp"
 
+#include "numerics/lanes.hpp"
+
 namespace telvan {
 
 namespace {
@@ -34,6 +36,10 @@ void accumulateUv(UvIntegrals& sums, float wavelength, double globalHorizontal) 
     accumulateUv(sums, wavelength, globalHorizontal, computeActionWeights(wavelength));
 }
 
+// The thirteen dose rates are independent sums: a clone with 256-bit
+// vectors takes several of them per instruction (the same IEEE operations
+// for each).
+TELVAN_LANE_CLONES
 void accumulateUv(UvIntegrals& sums, float wavelength, double globalHorizontal, const ActionWeights& weights) {
     if (wavelength > 400.0f) return;
     const double G = globalHorizontal;
