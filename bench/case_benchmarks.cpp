@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,16 +80,34 @@ public:
         return std::chrono::duration<double>(end - start).count();
     }
     // Runs the batch program in its own process; returns the wall time and
-    // the peak resident set size in kB.
-    std::pair<double, long> runProcess(const std::string& deck) const {
+    // the peak resident set size in kB.  For its time the child is spawned
+    // (Spawn::Time): a fork copies the page tables of this process, which
+    // has run many cases by then, and would add their cost to the
+    // program's.  For its memory it is forked (Spawn::Memory): a spawned
+    // child shares this process's memory until it starts the program, and
+    // the system would count that memory as the child's peak.
+    enum class Spawn { Time, Memory };
+    std::pair<double, long> runProcess(const std::string& deck, Spawn how) const {
         prepare(deck);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        char* const argv[] = {const_cast<char*>(TELVAN_BATCH_PROGRAM), nullptr};
         const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::chdir(dir_.c_str()) != 0) _exit(127);
-            ::execl(TELVAN_BATCH_PROGRAM, TELVAN_BATCH_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
+        pid_t child = 0;
+        if (how == Spawn::Time) {
+            const int spawned = ::posix_spawn(&child, TELVAN_BATCH_PROGRAM, &actions, nullptr, argv, environ);
+            if (spawned != 0) child = -1;
+        } else {
+            child = ::fork();
+            if (child == 0) {
+                if (::chdir(dir_.c_str()) != 0) _exit(127);
+                ::execv(TELVAN_BATCH_PROGRAM, argv);
+                _exit(127);
+            }
         }
+        posix_spawn_file_actions_destroy(&actions);
+        if (child < 0) throw std::runtime_error("the benchmark program could not be started");
         int status = 0;
         struct rusage usage {};
         ::wait4(child, &status, 0, &usage);
@@ -184,7 +203,7 @@ BENCHMARK(BM_CaseTableAndSpreadsheet)->UseManualTime()->Unit(benchmark::kMillise
 void BM_WholeProcessOneCase(benchmark::State& state) {
     const RunDirectory dir;
     const std::string deck = readText(fs::path(TELVAN_SOURCE_DIR) / "tests/golden/decks/01-reference-am15.inp");
-    for (auto _ : state) state.SetIterationTime(dir.runProcess(deck).first);
+    for (auto _ : state) state.SetIterationTime(dir.runProcess(deck, RunDirectory::Spawn::Time).first);
 }
 BENCHMARK(BM_WholeProcessOneCase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3);
 
@@ -193,7 +212,7 @@ void BM_PeakMemory10000Cases(benchmark::State& state) {
     const std::string deck = referenceDeck(kNoOutput, 10000);
     long peak = 0;
     for (auto _ : state) {
-        const auto [seconds, kilobytes] = dir.runProcess(deck);
+        const auto [seconds, kilobytes] = dir.runProcess(deck, RunDirectory::Spawn::Memory);
         state.SetIterationTime(seconds);
         peak = kilobytes;
     }
