@@ -134,8 +134,16 @@ void ResultsTable::add(const Contents& c, const CaseResult& r, const Daily* day)
     const Geometry& g = r.geometry;
     const Broadband& b = r.broadband;
     row += std::to_string(r.index);
-    if (c.daily) row += "," + std::to_string(r.day + 1) + "," + std::to_string(g.month) + "," + std::to_string(r.step);
-    if (c.dated) row += "," + dateTime(g);
+    if (c.daily) {
+        for (const int v : {r.day + 1, g.month, r.step}) {
+            row += ',';
+            row += std::to_string(v);
+        }
+    }
+    if (c.dated) {
+        row += ',';
+        row += dateTime(g);
+    }
     for (const double v : {g.zenith, g.azimuth, g.airMass, b.extraterrestrial, b.directNormal, b.beamTransmittance,
                            b.directHorizontal, b.diffuseHorizontal, b.globalHorizontal, b.rayleighDiffuse,
                            b.aerosolDiffuse, b.backscattered}) {

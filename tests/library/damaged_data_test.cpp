@@ -65,7 +65,9 @@ TEST(DataLibrary, DamagedOrUnusualFilesReadAsTheProgramsReadThem) {
         }
         for (const char* name : {"TELVAN2.OUT", "TELVAN2.EXT", "TELVAN2.SCN"}) {
             ASSERT_EQ(std::filesystem::exists(out / name), program.exists(name)) << name;
-            if (program.exists(name)) EXPECT_TRUE(readFile(out / name) == program.read(name)) << name << " differs";
+            if (program.exists(name)) {
+                EXPECT_TRUE(readFile(out / name) == program.read(name)) << name << " differs";
+            }
         }
     }
 }
