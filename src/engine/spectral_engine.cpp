@@ -1,7 +1,6 @@
 #include "engine/spectral_engine.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "aerosol/aerosol_optical_depth.hpp"
@@ -30,6 +29,9 @@ void SpectralEngine::startPlan() {
     plan_.points.reserve(static_cast<std::size_t>(kMaxPassWavelengths));
     plan_.water.reserve(static_cast<std::size_t>(kMaxPassWavelengths));
     plan_.gasTerms.reserve(4 * static_cast<std::size_t>(kMaxPassWavelengths));
+    // The power of the diffuse path depends on the water amount alone, which
+    // holds for the whole plan.
+    diffuseWaterPower_ = waterVapourPathPowers(sources_.atmosphere->precipitableWater, 1.0).diffusePath;
 }
 
 void SpectralEngine::finishPlan(bool complete) {
@@ -60,14 +62,6 @@ void SpectralEngine::planWavelength(const SpectralPoint& point, float fileIrradi
     pp.gasDiffuse = gasDiffuseProducts(gas);
     const WaterVapourRecord& water = records.h2o;
     if (waterVapourAbsorbs(pp.wavelength, water, *sources_.atmosphere)) {
-        // The power of the diffuse path depends on the water amount alone:
-        // formed once for the amount of the plan.
-        const float amount = sources_.atmosphere->precipitableWater;
-        if (!diffuseWaterKnown_ || std::bit_cast<std::uint32_t>(amount) != std::bit_cast<std::uint32_t>(diffuseWaterAmount_)) {
-            diffuseWaterPower_ = waterVapourPathPowers(amount, 1.0).diffusePath;
-            diffuseWaterAmount_ = amount;
-            diffuseWaterKnown_ = true;
-        }
         const double diffusePower = diffuseWaterPower_;
         pp.water = static_cast<std::int32_t>(plan_.water.size());
         plan_.water.push_back({water, waterVapourInvariants(water, sources_.atmosphere->precipitableWater, sources_.atmosphere->pressureRatio,

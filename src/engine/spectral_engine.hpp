@@ -116,8 +116,6 @@ private:
     DiffuseCoefficients diffuseCoefficients_;
     WaterVapourPathPowers waterPowers_;
     // Of the plan: (1.66 w)^0.9426 for the water amount w it was formed for.
-    bool diffuseWaterKnown_ = false;
-    float diffuseWaterAmount_ = 0;
     double diffuseWaterPower_ = 0;
     GasMasses gasMasses_;
     AlbedoSunFactors albedoSun_;
