@@ -86,7 +86,13 @@ namespace {
 constexpr std::size_t kTableLineRoom = 128;
 
 void endLine(RecordSink& sink, char* end) {
-    for (char c : sink.lineEnd()) *end++ = c;
+    const std::string_view lineEnd = sink.lineEnd();
+    if (lineEnd.size() == 2) {
+        std::memcpy(end, lineEnd.data(), 2);  // CR LF, the files' line end
+        end += 2;
+    } else {
+        for (char c : lineEnd) *end++ = c;
+    }
     sink.commit(end);
 }
 
