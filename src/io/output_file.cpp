@@ -145,6 +145,30 @@ bool OutputFile::writePiece(const char* data, std::size_t size, int& error) {
     return error == 0 && writeOut(data, size, error);
 }
 
+bool OutputFile::writePending(int& error) {
+    const char* data = pendingData();
+    const std::size_t size = pending();
+    if (writePiece(data, size, error)) return true;
+    // The piece is cut off again.  Written once more in pieces of 64 kB,
+    // each ending at a record end, up to the first that fails: the file
+    // loses no more records to the failure than with small pieces.
+    constexpr std::size_t kSmall = static_cast<std::size_t>(kLeastPiece);
+    std::size_t done = 0;
+    bool whole = true;
+    while (done < size && whole) {
+        std::size_t end = size;
+        if (size - done > kSmall) {
+            const void* recordEnd = std::memchr(data + done + kSmall - 1, '\n', size - done - kSmall + 1);
+            if (recordEnd != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(recordEnd) - data) + 1;
+        }
+        int failure = 0;
+        whole = writePiece(data + done, end - done, failure);
+        if (whole) done = end;
+    }
+    if (done != 0) buffer().erase(0, done);
+    return whole;
+}
+
 void OutputFile::createInMemory(std::string name) {
     name_ = std::move(name);
     inMemory_ = true;
@@ -197,7 +221,7 @@ void OutputFile::nextCall() {
 void OutputFile::flush() {
     if (file_ == nullptr || pending() == 0) return;
     int error = 0;
-    if (!writePiece(pendingData(), pending(), error)) {
+    if (!writePending(error)) {
         throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
     }
     discardPending();
@@ -212,7 +236,7 @@ void OutputFile::close() {
     }
     if (file_ == nullptr) return;
     int error = 0;
-    bool ok = pending() == 0 || writePiece(pendingData(), pending(), error);
+    bool ok = pending() == 0 || writePending(error);
     releaseReserve();
     releaseBuffer();
     std::FILE* f = file_;

@@ -52,6 +52,8 @@ public:
 private:
     bool writeOut(const char* data, std::size_t size, int& error);
     bool writePiece(const char* data, std::size_t size, int& error);
+    // What is buffered, as one piece; what was written leaves the buffer.
+    bool writePending(int& error);
     // Holds disk space up to `wanted` bytes past the end of the file, or
     // at least `needed`; 0, or the error (no space) when not even that.
     int reserve(off_t wanted, off_t needed);

@@ -153,5 +153,24 @@ TEST(OutputFileRobustness, WriteThatFails) {
     }
 }
 
+// A large file is written in large pieces; when one fails, the records
+// before the limit still reach the file, in pieces of 64 kB.
+TEST(OutputFileRobustness, WriteThatFailsKeepsTheRecordsOfALargeFile) {
+    std::vector<std::string> wide = referenceDeckLines();
+    wide[21] = "32";
+    wide[22] = "32*9";
+    for (int i = 0; i < 120; ++i) wide.push_back("30 180");
+    constexpr rlim_t kLimit = 2000000;  // within a piece of 1 MB that starts at about 1 MB
+    RunFixture run("compact");
+    const RunResult r = runWithFileSizeLimit(run, joinLines(wide), kLimit);
+    expectStoppedWith(run, r, "cannot write to \"TELVAN2.EXT\"");
+    const std::string text = run.read("TELVAN2.EXT");
+    EXPECT_LE(text.size(), kLimit);
+    EXPECT_GT(text.size(), kLimit - 80000) << "more than a piece of 64 kB lost";
+    const std::size_t stop = text.rfind(" *** RUN STOPPED *** ");
+    const std::size_t records = stop == std::string::npos ? text.size() : stop - 2;  // the empty line before it
+    EXPECT_EQ(text.compare(records - 2, 2, "\r\n"), 0) << "the records end at a record end";
+}
+
 }  // namespace
 }  // namespace telvan::testing
