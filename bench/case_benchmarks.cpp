@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,9 +54,12 @@ const std::vector<std::string> kTableAndSpreadsheet = {
 class RunDirectory {
 public:
     RunDirectory() {
-        // A memory file system where there is one: the benchmarks measure the
-        // program, not the disk.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        // Where the outputs of a run usually go: a directory of a disk's file
+        // system (the system's temporary one, or TELVAN_BENCH_DIR).  The
+        // files are written to its page cache and removed long before they
+        // would be written back, so the disk itself is not measured.
+        const char* chosen = std::getenv("TELVAN_BENCH_DIR");
+        const fs::path base = chosen != nullptr && *chosen != 0 ? fs::path(chosen) : fs::temp_directory_path();
         dir_ = base / ("telvan-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
