@@ -26,22 +26,27 @@ double power(double x, double y) { return y == 0.0 ? 1.0 : std::pow(x, y); }
 // The forms of the mass and joint corrections at a variable x (m - 1, or
 // m w / w0 - 1): a quadratic polynomial, alone (power law, form 0: the
 // quadratic coefficient times the power) or over a linear (1) or quadratic
-// (2) denominator; for one record (double) or for several side by side.
+// (2) denominator, each rounded to single precision; for one record
+// (double) or for several side by side.
 template <class D>
 [[gnu::always_inline]] inline D correctionPolynomial(D linear, D quadratic, D x) {
     return 1.0 + linear * x + quadratic * x * x;
 }
 template <class D>
-[[gnu::always_inline]] inline auto powerForm(D quadratic, D power) {
-    return lanes::narrow(quadratic * power);
+[[gnu::always_inline]] inline D powerForm(D quadratic, D power) {
+    return quadratic * power;
 }
 template <class D>
-[[gnu::always_inline]] inline auto linearForm(D polynomial, D denominator, D x) {
-    return lanes::narrow(polynomial / (1.0 + denominator * x));
+[[gnu::always_inline]] inline D linearDenominator(D denominator, D x) {
+    return 1.0 + denominator * x;
 }
 template <class D>
-[[gnu::always_inline]] inline auto quadraticForm(D polynomial, D denominator, D x) {
-    return lanes::narrow(polynomial / (1.0 + denominator * x * x));
+[[gnu::always_inline]] inline D quadraticDenominator(D denominator, D x) {
+    return 1.0 + denominator * x * x;
+}
+template <class D>
+[[gnu::always_inline]] inline D ratioForm(D polynomial, D denominator) {
+    return polynomial / denominator;
 }
 // Where the mass correction alone is close enough to 1 for the joint
 // correction not to replace it.
@@ -56,9 +61,9 @@ float massCorrection(const WaterVapourRecord& r, float m, double massPower) {
     const double xRoot = std::max(x, 0.0);
     const double polynomial = correctionPolynomial<double>(r.massLinear, r.massQuadratic, x);
     switch (r.massForm) {
-        case 0: return powerForm<double>(r.massQuadratic, massPower);
-        case 1: return linearForm<double>(polynomial, r.massDenominator, x);
-        case 2: return quadraticForm<double>(polynomial, r.massDenominator, x);
+        case 0: return static_cast<float>(powerForm<double>(r.massQuadratic, massPower));
+        case 1: return static_cast<float>(ratioForm(polynomial, linearDenominator<double>(r.massDenominator, x)));
+        case 2: return static_cast<float>(ratioForm(polynomial, quadraticDenominator<double>(r.massDenominator, x)));
         case 3: return static_cast<float>(polynomial / (1 + r.massDenominator * std::sqrt(xRoot)));
         case 5:
             return static_cast<float>((1 + r.massLinear * std::pow(xRoot, 0.25)) /
@@ -74,9 +79,10 @@ float jointCorrection(const WaterVapourRecord& r, float m, double amountRatio, d
     const double u = y - 1;
     const double polynomial = correctionPolynomial<double>(r.jointLinear, r.jointQuadratic, u);
     switch (r.jointForm) {
-        case 0: return powerForm<double>(r.jointQuadratic, jointPower);
-        case 1: return linearForm<double>(polynomial, r.jointDenominator, u);
-        default: return quadraticForm<double>(polynomial, r.jointDenominator, u);  // form 2
+        case 0: return static_cast<float>(powerForm<double>(r.jointQuadratic, jointPower));
+        case 1: return static_cast<float>(ratioForm(polynomial, linearDenominator<double>(r.jointDenominator, u)));
+        default:  // form 2
+            return static_cast<float>(ratioForm(polynomial, quadraticDenominator<double>(r.jointDenominator, u)));
     }
 }
 
@@ -93,43 +99,49 @@ struct SweepRecords {
     const lanes::D4 lo = lanes::splat(low), hi = lanes::splat(high);
     return lanes::select(v < lo, lo, lanes::select(hi < v, hi, v));
 }
+// Four values rounded to single precision, and held in double again
+// (exactly): a float result that later steps widen.
+[[gnu::always_inline]] inline lanes::D4 single(lanes::D4 v) { return lanes::wide(lanes::narrow(v)); }
 
 // The steps of waterVapourPath for a pressure correction that does not
 // follow the path, four records at a time (n a multiple of four): every
-// form is evaluated and the record's chosen.
+// form is evaluated and the record's chosen.  The choices are made in
+// double before the rounding to single precision (rounding each choice
+// gives the same), and the single-precision values are compared in double
+// (widening is exact), so that no mask changes width.
 TELVAN_LANE_CLONES
 void sweepRecords(const SweepRecords& r, std::size_t n, float massWater, double sunPathPower, const double* massPowers,
                   const double* jointPowers, double* opticalDepth, double* diffuse) {
     using lanes::D4;
     using lanes::loadD;
-    using lanes::narrowMask;
     using lanes::select;
     using lanes::splat;
     const D4 m = splat(static_cast<double>(massWater));
     const D4 x = m - 1.0;
     const D4 zero = splat(0.0), one = splat(1.0);
+    const D4 plainLow = splat(static_cast<double>(kPlainMassLow)), plainHigh = splat(static_cast<double>(kPlainMassHigh));
     for (std::size_t j = 0; j < n; j += lanes::kWidth) {
         const D4 massForm = loadD(r.massForm + j), massQuadratic = loadD(r.massQuadratic + j);
         const D4 massDenominator = loadD(r.massDenominator + j);
         const D4 polynomial = correctionPolynomial(loadD(r.massLinear + j), massQuadratic, x);
-        const lanes::F4 bm = select(narrowMask(massForm == zero), powerForm(massQuadratic, loadD(massPowers + j)),
-                                    select(narrowMask(massForm == one), linearForm(polynomial, massDenominator, x),
-                                           quadraticForm(polynomial, massDenominator, x)));
-        const lanes::F4 bm1 = lanes::narrow(limitedLanes(lanes::wide(bm), 0.05, 7));
+        // (The two ratio forms share one division: of the polynomial by the
+        // record's denominator.)
+        const D4 denominator = select(massForm == one, linearDenominator(massDenominator, x),
+                                      quadraticDenominator(massDenominator, x));
+        const D4 bm = single(select(massForm == zero, powerForm(massQuadratic, loadD(massPowers + j)), ratioForm(polynomial, denominator)));
+        const D4 bm1 = single(limitedLanes(bm, 0.05, 7));
         const lanes::DMask joint =
-            (loadD(r.jointPossible + j) != zero) &
-            ((massForm == zero) | lanes::wideMask(bm1 <= lanes::splat(kPlainMassLow)) |
-             lanes::wideMask(bm1 >= lanes::splat(kPlainMassHigh)));
+            (loadD(r.jointPossible + j) != zero) & ((massForm == zero) | (bm1 <= plainLow) | (bm1 >= plainHigh));
 
         const D4 jointForm = loadD(r.jointForm + j), jointQuadratic = loadD(r.jointQuadratic + j);
         const D4 jointDenominator = loadD(r.jointDenominator + j);
         const D4 u = m * loadD(r.amountRatio + j) - 1.0;
         const D4 jointPolynomial = correctionPolynomial(loadD(r.jointLinear + j), jointQuadratic, u);
-        const lanes::F4 jc =
-            select(narrowMask(jointForm == zero), powerForm(jointQuadratic, loadD(jointPowers + j)),
-                   select(narrowMask(jointForm == one), linearForm(jointPolynomial, jointDenominator, u),
-                          quadraticForm(jointPolynomial, jointDenominator, u)));
-        const D4 f1 = select(joint, limitedLanes(lanes::wide(jc), 0.05, 7), lanes::wide(bm1) * loadD(r.amountCorrection + j));
+        const D4 jointRatioDenominator = select(jointForm == one, linearDenominator(jointDenominator, u),
+                                                quadraticDenominator(jointDenominator, u));
+        const D4 jc = single(select(jointForm == zero, powerForm(jointQuadratic, loadD(jointPowers + j)),
+                                    ratioForm(jointPolynomial, jointRatioDenominator)));
+        const D4 f1 = select(joint, limitedLanes(jc, 0.05, 7), bm1 * loadD(r.amountCorrection + j));
 
         lanes::store(opticalDepth + j, f1 * loadD(r.pressureCorrection + j) * loadD(r.waterCoefficient + j) * sunPathPower);
         lanes::store(diffuse + j, select(joint, loadD(r.diffuseJoint + j), loadD(r.diffusePlain + j)));

@@ -51,8 +51,6 @@ TELVAN_LANE_INLINE F4 narrow(D4 v) { return __builtin_convertvector(v, F4); }
 // A mask of double comparisons for a choice between floats.
 TELVAN_LANE_INLINE bool narrowMask(bool m) { return m; }
 TELVAN_LANE_INLINE FMask narrowMask(DMask m) { return __builtin_convertvector(m, FMask); }
-// And of float comparisons for a choice between doubles.
-TELVAN_LANE_INLINE DMask wideMask(FMask m) { return __builtin_convertvector(m, DMask); }
 
 // Per lane: `a` where the mask holds, `b` elsewhere.  Both are evaluated.
 TELVAN_LANE_INLINE double select(bool m, double a, double b) { return m ? a : b; }
