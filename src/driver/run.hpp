@@ -105,7 +105,7 @@ private:
     void spectralPass();
     void readPassFromFiles();
     void computeWavelengths();
-    void writeWavelength(std::size_t wavelength);
+    void writeWavelength(const LineQuantities& quantities, std::size_t wavelength);
     void afterPass();
 
     std::filesystem::path path(const FixedText<24>& name) const { return options_.directory / name.str(); }

@@ -224,12 +224,11 @@ void Run::captureSpectra() {
     for (std::size_t k = 0; k < kCatalogueVariables; ++k) {
         if ((kept >> k) & 1u) s.values[k].resize(n);
     }
-    SpectralPoint p = point_;
     float values[33];
     for (std::size_t i = 0; i < n; ++i) {
-        engine_.linePoint(i, p);
-        catalogueValues(p, values);
-        s.wavelengths[i] = p.wavelength;
+        const LineQuantities q = engine_.lineQuantities(i, point_);
+        catalogueValuesOf(q, values);
+        s.wavelengths[i] = q.get<&SpectralPoint::wavelength>();
         for (std::size_t k = 0; k < kCatalogueVariables; ++k) {
             if ((kept >> k) & 1u) s.values[k][i] = values[k + 1];
         }

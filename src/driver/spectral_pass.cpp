@@ -75,10 +75,13 @@ void Run::readPassFromFiles() {
 
 void Run::computeWavelengths() {
     engine_.computePass(spectrum_.spectrumScale, PassSums{.totals = &totals_, .uv = &uv_, .scans = &scanSpectra_});
-    if (!engine_.printedPoints().empty()) repeatedFields_.prepare(engine_.wavelengthCount());
-    for (const std::uint32_t i : engine_.printedPoints()) {
-        engine_.linePoint(i, point_);
-        writeWavelength(i);
+    const std::span<const std::uint32_t> printed = engine_.printedPoints();
+    if (!printed.empty()) {
+        repeatedFields_.prepare(engine_.wavelengthCount());
+        // The lines read the pass's arrays in place; the point is then left
+        // as the last line made it.
+        for (const std::uint32_t i : printed) writeWavelength(engine_.lineQuantities(i, point_), i);
+        engine_.linePoint(printed.back(), point_);
     }
     captureSpectra();
     // The point is left as the last wavelength made it, as the next pass
@@ -87,9 +90,14 @@ void Run::computeWavelengths() {
     if (n > 0) engine_.fillPoint(n - 1, point_);
 }
 
-void Run::writeWavelength(std::size_t i) {
-    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, point_, repeatedFields_, i);
-    if (deck_.printMode >= 2) writeSpreadsheetLine(spreadsheet_, spreadsheetColumns_, point_, repeatedFields_, i);
+void Run::writeWavelength(const LineQuantities& q, std::size_t i) {
+    if (deck_.printMode == 1 || deck_.printMode == 3) writeTableLine(report_, tableVariant_, tableValuesOf(q), repeatedFields_, i);
+    if (deck_.printMode >= 2) {
+        float catalogue[33];
+        catalogueValuesOf(q, catalogue);
+        catalogue[0] = q.get<&SpectralPoint::wavelength>();
+        writeSpreadsheetLine(spreadsheet_, spreadsheetColumns_, catalogue, repeatedFields_, i);
+    }
 }
 
 }  // namespace telvan

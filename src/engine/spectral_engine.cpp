@@ -561,66 +561,38 @@ void SpectralEngine::computePass(double spectrumScale, const PassSums& sums) {
     }
 }
 
+namespace {
+
+template <auto... Quantities>
+void copyQuantities(const LineQuantities& q, SpectralPoint& p) {
+    ((p.*Quantities = q.get<Quantities>()), ...);
+}
+
+}  // namespace
+
 // The values of wavelength i that every pass sets, into the point.
 void SpectralEngine::fillPoint(std::size_t i, SpectralPoint& p) const {
-    const SunPathArrays& a = sunPath_;
-    const PassPoint& pp = plan_.points[i];
-    p.wavelength = pp.wavelength;
-    p.extraterrestrial = a.extraterrestrial[i];
-    p.tRayleigh = a.tRayleigh[i];
-    p.tWater = a.tWater[i];
-    p.tWaterDiffuse = a.tWaterDiffuse[i];
-    p.tMixedGas = a.tMixedGas[i];
-    p.tTraceGas = a.tTraceGas[i];
-    p.tOzone = a.tOzone[i];
-    p.tAerosolScattering = a.tAerosolScattering[i];
-    p.tAerosolAbsorption = a.tAerosolAbsorption[i];
-    p.tScattering = a.tScattering[i];
-    p.tAbsorbers = a.tAbsorbers[i];
-    p.tBeam = a.tBeam[i];
-    p.directNormal = a.directNormal[i];
-    p.directHorizontal = a.directHorizontal[i];
-    p.extraterrestrialHorizontal = a.extraterrestrialHorizontal[i];
-    p.diffuseRayleigh = a.diffuseRayleigh[i];
-    p.asymmetry = pp.diffuse.asymmetry;
-    p.diffuseAerosol = a.diffuseAerosol[i];
-    p.skyDiffuse = a.skyDiffuse[i];
-    p.tAbsorbersDiffuse = a.tAbsorbersDiffuse[i];
-    p.zonalAlbedoSpectral = a.zonalAlbedoSpectral[i];
-    p.atmosphericReflectance = a.atmosphericReflectance[i];
-    p.diffuseBackscatter = a.diffuseBackscatter[i];
-    p.diffuseHorizontal = a.diffuseHorizontal[i];
-    p.globalHorizontal = a.globalHorizontal[i];
-    if (sources_.radiometer->state > 0) p.circumsolar = a.circumsolar[i];
-    p.directCircumsolar = a.directCircumsolar[i];
-    p.diffuseMinusCircumsolar = a.diffuseMinusCircumsolar[i];
-    p.directTilt = a.directTilt[i];
-    p.diffuseTilt = a.diffuseTilt[i];
-    p.groundReflected = a.groundReflected[i];
-    p.globalTilt = a.globalTilt[i];
-    if (settings_.tilted) p.localAlbedoSpectral = a.localAlbedoSpectral[i];
+    using P = SpectralPoint;
+    copyQuantities<&P::wavelength, &P::extraterrestrial, &P::tRayleigh, &P::tWater, &P::tWaterDiffuse, &P::tMixedGas,
+                   &P::tTraceGas, &P::tOzone, &P::tAerosolScattering, &P::tAerosolAbsorption, &P::tScattering,
+                   &P::tAbsorbers, &P::tBeam, &P::directNormal, &P::directHorizontal, &P::extraterrestrialHorizontal,
+                   &P::diffuseRayleigh, &P::asymmetry, &P::diffuseAerosol, &P::skyDiffuse, &P::tAbsorbersDiffuse,
+                   &P::zonalAlbedoSpectral, &P::atmosphericReflectance, &P::diffuseBackscatter, &P::diffuseHorizontal,
+                   &P::globalHorizontal, &P::circumsolar, &P::directCircumsolar, &P::diffuseMinusCircumsolar,
+                   &P::directTilt, &P::diffuseTilt, &P::groundReflected, &P::globalTilt, &P::localAlbedoSpectral>(
+        lineQuantities(i, p), p);
 }
 
 // The values of the line of wavelength i.
 void SpectralEngine::linePoint(std::size_t i, SpectralPoint& p) const {
-    const SunPathArrays& a = sunPath_;
-    const PassPoint& pp = plan_.points[i];
+    using P = SpectralPoint;
     // What enters no sum and no later step (the depths, the diffuse-path
     // gas products, the photon fluxes) only a printed line shows.
     fillPoint(i, p);
-    p.wavelengthMicron = pp.wavelengthMicron;
-    p.tauRayleigh = pp.tauRayleigh;
-    p.tauWater = a.waterOpticalDepth[i] / sun_.massWater;  // 0 where the water vapour does not absorb
-    p.tMixedGasDiffuse = pp.gasDiffuse.mixed;
-    p.tTraceGasDiffuse = pp.gasDiffuse.trace;
-    p.tauOzone = a.tauOzone[i];
-    p.singleScatteringAlbedo = pp.singleScatteringAlbedo;
-    p.tauAerosol = pp.aerosol.total;
-    p.tauAerosolScattering = pp.aerosol.scattering;
-    p.tAerosol = a.tAerosol[i];
-    p.tauMixedGas = a.tauMixedGas[i];
-    p.tauTraceGas = a.tauTraceGas[i];
-    computePhotonFluxes(p);
+    copyQuantities<&P::wavelengthMicron, &P::tauRayleigh, &P::tauWater, &P::tMixedGasDiffuse, &P::tTraceGasDiffuse,
+                   &P::tauOzone, &P::singleScatteringAlbedo, &P::tauAerosol, &P::tauAerosolScattering, &P::tAerosol,
+                   &P::tauMixedGas, &P::tauTraceGas, &P::globalPhotonFlux, &P::directPhotonFlux, &P::diffusePhotonFlux>(
+        lineQuantities(i, p), p);
 }
 
 WavelengthInputs SunPathArrays::inputs() const {

@@ -70,6 +70,89 @@ struct PassSums {
     ScanSpectra* scans = nullptr;
 };
 
+template <auto A, auto B>
+inline constexpr bool kSameQuantity = false;
+template <auto A>
+inline constexpr bool kSameQuantity<A, A> = true;
+
+// The quantities of one wavelength as a pass left them in its arrays, read
+// in place: get<&SpectralPoint::q>() is what fillPoint or linePoint sets q
+// to.  What the pass does not set (the circumsolar irradiance without a
+// radiometer, the local albedo without a tilted plane) comes from `kept`.
+class LineQuantities {
+public:
+    LineQuantities(const SunPathArrays& arrays, const PassPoint& point, std::size_t index, const SpectralPoint& kept,
+                   double massWater, bool circumsolar, bool tilted)
+        : a_(arrays), pp_(point), i_(index), kept_(kept), massWater_(massWater), circumsolar_(circumsolar), tilted_(tilted) {}
+
+    template <auto Q>
+    auto get() const {
+        using P = SpectralPoint;
+        const SunPathArrays& a = a_;
+        const std::size_t i = i_;
+        if constexpr (kSameQuantity<Q, &P::wavelength>) return pp_.wavelength;
+        else if constexpr (kSameQuantity<Q, &P::wavelengthMicron>) return pp_.wavelengthMicron;
+        else if constexpr (kSameQuantity<Q, &P::extraterrestrial>) return a.extraterrestrial[i];
+        else if constexpr (kSameQuantity<Q, &P::directNormal>) return a.directNormal[i];
+        else if constexpr (kSameQuantity<Q, &P::diffuseHorizontal>) return a.diffuseHorizontal[i];
+        else if constexpr (kSameQuantity<Q, &P::globalHorizontal>) return a.globalHorizontal[i];
+        else if constexpr (kSameQuantity<Q, &P::directHorizontal>) return a.directHorizontal[i];
+        else if constexpr (kSameQuantity<Q, &P::directTilt>) return a.directTilt[i];
+        else if constexpr (kSameQuantity<Q, &P::diffuseTilt>) return a.diffuseTilt[i];
+        else if constexpr (kSameQuantity<Q, &P::globalTilt>) return a.globalTilt[i];
+        else if constexpr (kSameQuantity<Q, &P::directCircumsolar>) return a.directCircumsolar[i];
+        else if constexpr (kSameQuantity<Q, &P::diffuseMinusCircumsolar>) return a.diffuseMinusCircumsolar[i];
+        else if constexpr (kSameQuantity<Q, &P::circumsolar>) return circumsolar_ ? a.circumsolar[i] : kept_.circumsolar;
+        else if constexpr (kSameQuantity<Q, &P::globalPhotonFlux>) return photonFlux(a.globalHorizontal[i], pp_.wavelengthMicron);
+        else if constexpr (kSameQuantity<Q, &P::directPhotonFlux>) return photonFlux(a.directNormal[i], pp_.wavelengthMicron);
+        else if constexpr (kSameQuantity<Q, &P::diffusePhotonFlux>) return photonFlux(a.diffuseHorizontal[i], pp_.wavelengthMicron);
+        else if constexpr (kSameQuantity<Q, &P::tRayleigh>) return a.tRayleigh[i];
+        else if constexpr (kSameQuantity<Q, &P::tOzone>) return a.tOzone[i];
+        else if constexpr (kSameQuantity<Q, &P::tTraceGas>) return a.tTraceGas[i];
+        else if constexpr (kSameQuantity<Q, &P::tWater>) return a.tWater[i];
+        else if constexpr (kSameQuantity<Q, &P::tMixedGas>) return a.tMixedGas[i];
+        else if constexpr (kSameQuantity<Q, &P::tAerosol>) return a.tAerosol[i];
+        else if constexpr (kSameQuantity<Q, &P::tBeam>) return a.tBeam[i];
+        else if constexpr (kSameQuantity<Q, &P::tauRayleigh>) return pp_.tauRayleigh;
+        else if constexpr (kSameQuantity<Q, &P::tauOzone>) return a.tauOzone[i];
+        else if constexpr (kSameQuantity<Q, &P::tauTraceGas>) return a.tauTraceGas[i];
+        // 0 where the water vapour does not absorb.
+        else if constexpr (kSameQuantity<Q, &P::tauWater>) return a.waterOpticalDepth[i] / massWater_;
+        else if constexpr (kSameQuantity<Q, &P::tauMixedGas>) return a.tauMixedGas[i];
+        else if constexpr (kSameQuantity<Q, &P::tauAerosol>) return pp_.aerosol.total;
+        else if constexpr (kSameQuantity<Q, &P::singleScatteringAlbedo>) return pp_.singleScatteringAlbedo;
+        else if constexpr (kSameQuantity<Q, &P::asymmetry>) return pp_.diffuse.asymmetry;
+        else if constexpr (kSameQuantity<Q, &P::zonalAlbedoSpectral>) return a.zonalAlbedoSpectral[i];
+        else if constexpr (kSameQuantity<Q, &P::localAlbedoSpectral>) return tilted_ ? a.localAlbedoSpectral[i] : kept_.localAlbedoSpectral;
+        else if constexpr (kSameQuantity<Q, &P::atmosphericReflectance>) return a.atmosphericReflectance[i];
+        else if constexpr (kSameQuantity<Q, &P::tWaterDiffuse>) return a.tWaterDiffuse[i];
+        else if constexpr (kSameQuantity<Q, &P::tMixedGasDiffuse>) return pp_.gasDiffuse.mixed;
+        else if constexpr (kSameQuantity<Q, &P::tTraceGasDiffuse>) return pp_.gasDiffuse.trace;
+        else if constexpr (kSameQuantity<Q, &P::tauAerosolScattering>) return pp_.aerosol.scattering;
+        else if constexpr (kSameQuantity<Q, &P::tAerosolScattering>) return a.tAerosolScattering[i];
+        else if constexpr (kSameQuantity<Q, &P::tAerosolAbsorption>) return a.tAerosolAbsorption[i];
+        else if constexpr (kSameQuantity<Q, &P::tScattering>) return a.tScattering[i];
+        else if constexpr (kSameQuantity<Q, &P::tAbsorbers>) return a.tAbsorbers[i];
+        else if constexpr (kSameQuantity<Q, &P::extraterrestrialHorizontal>) return a.extraterrestrialHorizontal[i];
+        else if constexpr (kSameQuantity<Q, &P::diffuseRayleigh>) return a.diffuseRayleigh[i];
+        else if constexpr (kSameQuantity<Q, &P::diffuseAerosol>) return a.diffuseAerosol[i];
+        else if constexpr (kSameQuantity<Q, &P::skyDiffuse>) return a.skyDiffuse[i];
+        else if constexpr (kSameQuantity<Q, &P::diffuseBackscatter>) return a.diffuseBackscatter[i];
+        else if constexpr (kSameQuantity<Q, &P::tAbsorbersDiffuse>) return a.tAbsorbersDiffuse[i];
+        else if constexpr (kSameQuantity<Q, &P::groundReflected>) return a.groundReflected[i];
+        else static_assert(kSameQuantity<Q, Q> && false, "a quantity the pass does not give");
+    }
+
+private:
+    const SunPathArrays& a_;
+    const PassPoint& pp_;
+    std::size_t i_;
+    const SpectralPoint& kept_;
+    double massWater_;
+    bool circumsolar_;
+    bool tilted_;
+};
+
 class SpectralEngine {
 public:
     void configure(const PassSettings& settings, const PlanSources& sources);
@@ -97,6 +180,11 @@ public:
     void linePoint(std::size_t index, SpectralPoint& point) const;
     // The values of wavelength `index` that every pass sets.
     void fillPoint(std::size_t index, SpectralPoint& point) const;
+    // The same values, and those of the line, read in place (what no pass
+    // sets from `kept`).
+    LineQuantities lineQuantities(std::size_t index, const SpectralPoint& kept) const {
+        return {sunPath_, plan_.points[index], index, kept, sun_.massWater, sources_.radiometer->state > 0, settings_.tilted};
+    }
     std::size_t wavelengthCount() const { return sunPath_.count; }
 
 private:

@@ -8,7 +8,9 @@ namespace telvan {
 
 void writeRecords(RecordSink& sink, const RecordLayout& layout, std::span<const Item> items) {
     using Kind = RecordLayout::Element::Kind;
-    std::string& out = sink.buffer();
+    // Composed apart and put in the sink's room, which lines written in
+    // place keep.
+    std::string& out = sink.scratch();
     const auto& elements = layout.elements();
     const std::size_t n = elements.size();
 
@@ -94,6 +96,7 @@ void writeRecords(RecordSink& sink, const RecordLayout& layout, std::span<const 
     }
 done:
     out.append(sink.lineEnd());
+    sink.put(out);
     sink.written();
 }
 

@@ -62,6 +62,19 @@ public:
         if (room_ != 0) settle();
         return buffer_;
     }
+    // Appends `text` after the written characters, in the room (written()
+    // is the caller's to call).  Unlike an append to buffer(), the room is
+    // kept: the next lines written in place need not clear it again.
+    void put(std::string_view text) {
+        char* at = room(text.size());
+        text.copy(at, text.size());
+        room_ -= text.size();
+    }
+    // A text to compose a record in before it is put (emptied).
+    std::string& scratch() {
+        scratch_.clear();
+        return scratch_;
+    }
     std::string_view lineEnd() const { return lineEnd_; }
     // Called after every write (for the lines of room() and commit(), once at
     // least writtenCall_ characters are buffered).
@@ -102,6 +115,7 @@ protected:
 
 private:
     std::size_t room_ = 0;  // characters of buffer_ after the written ones
+    std::string scratch_;
     std::string_view lineEnd_;
 };
 

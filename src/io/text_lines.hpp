@@ -9,8 +9,8 @@
 namespace telvan {
 
 inline void writeTextLine(RecordSink& sink, std::string_view text) {
-    sink.buffer().append(text);
-    sink.buffer().append(sink.lineEnd());
+    sink.put(text);
+    sink.put(sink.lineEnd());
     sink.written();
 }
 

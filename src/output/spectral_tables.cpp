@@ -26,42 +26,6 @@ constexpr std::array<std::string_view, 32> kLabels = {
 
 std::string_view spreadsheetLabel(std::int32_t code) { return kLabels[static_cast<std::size_t>(code - 1)]; }
 
-void catalogueValues(const SpectralPoint& p, float (&v)[33]) {
-    v[0] = 0;
-    v[1] = p.extraterrestrial;
-    v[2] = static_cast<float>(p.directNormal);
-    v[3] = static_cast<float>(p.diffuseHorizontal);
-    v[4] = static_cast<float>(p.globalHorizontal);
-    v[5] = static_cast<float>(p.directHorizontal);
-    v[6] = static_cast<float>(p.directTilt);
-    v[7] = static_cast<float>(p.diffuseTilt);
-    v[8] = static_cast<float>(p.globalTilt);
-    v[9] = static_cast<float>(p.directCircumsolar);
-    v[10] = static_cast<float>(p.diffuseMinusCircumsolar);
-    v[11] = static_cast<float>(p.circumsolar);
-    v[12] = static_cast<float>(p.globalPhotonFlux);
-    v[13] = static_cast<float>(p.directPhotonFlux);
-    v[14] = static_cast<float>(p.diffusePhotonFlux);
-    v[15] = p.tRayleigh;
-    v[16] = static_cast<float>(p.tOzone);
-    v[17] = static_cast<float>(p.tTraceGas);
-    v[18] = static_cast<float>(p.tWater);
-    v[19] = static_cast<float>(p.tMixedGas);
-    v[20] = p.tAerosol;
-    v[21] = static_cast<float>(p.tBeam);
-    v[22] = p.tauRayleigh;
-    v[23] = static_cast<float>(p.tauOzone);
-    v[24] = p.tauTraceGas;
-    v[25] = static_cast<float>(p.tauWater);
-    v[26] = p.tauMixedGas;
-    v[27] = p.tauAerosol;
-    v[28] = p.singleScatteringAlbedo;
-    v[29] = p.asymmetry;
-    v[30] = p.zonalAlbedoSpectral;
-    v[31] = p.localAlbedoSpectral;
-    v[32] = static_cast<float>(p.atmosphericReflectance);
-}
-
 float catalogueValue(const SpectralPoint& p, std::int32_t code) {
     if (code < 1 || code > 32) return 0;
     float v[33];
@@ -122,7 +86,13 @@ namespace {
 constexpr std::size_t kTableLineRoom = 128;
 
 void endLine(RecordSink& sink, char* end) {
-    for (char c : sink.lineEnd()) *end++ = c;
+    const std::string_view lineEnd = sink.lineEnd();
+    if (lineEnd.size() == 2) {
+        std::memcpy(end, lineEnd.data(), 2);  // CR LF, the files' line end
+        end += 2;
+    } else {
+        for (char c : lineEnd) *end++ = c;
+    }
     sink.commit(end);
 }
 
@@ -134,7 +104,7 @@ void writeTableStart(float wavelength, float extraterrestrial, char* q) {
     q[15] = ' ';
 }
 
-std::uint64_t tableStartBits(const SpectralPoint& p) {
+std::uint64_t tableStartBits(const TableValues& p) {
     return std::uint64_t{std::bit_cast<std::uint32_t>(p.wavelength)} |
            (std::uint64_t{std::bit_cast<std::uint32_t>(p.extraterrestrial)} << 32);
 }
@@ -144,7 +114,7 @@ std::uint64_t tableStartBits(const SpectralPoint& p) {
 // blanks after itself, which cover the blanks before the next one.  The
 // first 16 columns are the kept ones when there are (`kept`).
 template <std::size_t N>
-inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const std::array<double, N>& values,
+inline void writeTableLineOf(RecordSink& report, const TableValues& p, const std::array<double, N>& values,
                              const std::array<int, N>& at, RepeatedFields::TableStart* kept) {
     char* const line = report.room(kTableLineRoom);
     const detail::DoubleDecade* decades = detail::doubleDecades();
@@ -171,7 +141,7 @@ inline void writeTableLineOf(RecordSink& report, const SpectralPoint& p, const s
 }
 
 // The line of a variant.
-void writeTableLineWith(RecordSink& report, TableVariant variant, const SpectralPoint& p,
+void writeTableLineWith(RecordSink& report, TableVariant variant, const TableValues& p,
                         RepeatedFields::TableStart* kept) {
     switch (variant) {
         case TableVariant::A:
@@ -202,12 +172,17 @@ void writeTableLineWith(RecordSink& report, TableVariant variant, const Spectral
 // 1X), 2X, D11.5, 3X, 2(D11.5, 1X)), the trailing blank dropped.  They are
 // written in place at the end of the report's buffer.
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p) {
-    writeTableLineWith(report, variant, p, nullptr);
+    writeTableLineWith(report, variant, tableValuesOf(PointQuantities{p}), nullptr);
 }
 
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& p, RepeatedFields& kept,
                     std::size_t wavelength) {
-    writeTableLineWith(report, variant, p, &kept.tableStart(wavelength));
+    writeTableLineWith(report, variant, tableValuesOf(PointQuantities{p}), &kept.tableStart(wavelength));
+}
+
+void writeTableLine(RecordSink& report, TableVariant variant, const TableValues& values, RepeatedFields& kept,
+                    std::size_t wavelength) {
+    writeTableLineWith(report, variant, values, &kept.tableStart(wavelength));
 }
 
 void RepeatedFields::prepare(std::size_t wavelengths) {
@@ -279,21 +254,20 @@ bool writeCatalogueFields(const float* values, char* q, const detail::SingleDeca
 
 // D10.5, 32(1X, D10.5): the wavelength and the chosen variables, each
 // rounded to single precision, written in place at the end of the buffer.
-void writeSpreadsheetLineWith(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point,
+// `all`: the catalogue values, the wavelength at 0.
+void writeSpreadsheetLineWith(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const float (&all)[33],
                               RepeatedFields::Field* kept) {
     // 33 fields of 11 (each with the blank after it), three more characters
     // written after the last, the line end.
     constexpr std::size_t kRoom = 384;
-    float values[33];
+    float chosen[33];
     const std::size_t n = columns.count();
-    if (columns.inCatalogueOrder()) {
-        catalogueValues(point, values);
-    } else {
-        float all[33];
-        catalogueValues(point, all);
-        for (std::size_t i = 0; i < n; ++i) values[i + 1] = all[columns.index(i)];
+    const float* values = all;
+    if (!columns.inCatalogueOrder()) {
+        chosen[0] = all[0];
+        for (std::size_t i = 0; i < n; ++i) chosen[i + 1] = columns.index(i) == 0 ? 0.0f : all[columns.index(i)];
+        values = chosen;
     }
-    values[0] = point.wavelength;
     char* const line = spreadsheet.room(kRoom);
     const detail::SingleDecades& decades = detail::singleDecades();
     bool decided = false;
@@ -309,15 +283,29 @@ void writeSpreadsheetLineWith(RecordSink& spreadsheet, const SpreadsheetColumns&
     endLine(spreadsheet, line + 11 * n + 10);
 }
 
+void lineCatalogue(const SpectralPoint& point, float (&values)[33]) {
+    catalogueValues(point, values);
+    values[0] = point.wavelength;
+}
+
 }  // namespace
 
 void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point) {
-    writeSpreadsheetLineWith(spreadsheet, columns, point, nullptr);
+    float values[33];
+    lineCatalogue(point, values);
+    writeSpreadsheetLineWith(spreadsheet, columns, values, nullptr);
 }
 
 void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point,
                           RepeatedFields& kept, std::size_t wavelength) {
-    writeSpreadsheetLineWith(spreadsheet, columns, point, kept.spreadsheetFields(wavelength));
+    float values[33];
+    lineCatalogue(point, values);
+    writeSpreadsheetLineWith(spreadsheet, columns, values, kept.spreadsheetFields(wavelength));
+}
+
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const float (&catalogue)[33],
+                          RepeatedFields& kept, std::size_t wavelength) {
+    writeSpreadsheetLineWith(spreadsheet, columns, catalogue, kept.spreadsheetFields(wavelength));
 }
 
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point) {

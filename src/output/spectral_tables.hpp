@@ -18,11 +18,88 @@ namespace telvan {
 // 18-character label of a catalogue code (1..32).
 std::string_view spreadsheetLabel(std::int32_t code);
 
+// The quantities of a point, as a source of the catalogue and the table
+// lines: get<&SpectralPoint::q>() is the value of the quantity q.  A line
+// can be written from any source of the same form (the engine reads its
+// arrays in place, with no point in between).
+struct PointQuantities {
+    const SpectralPoint& point;
+    template <auto Quantity>
+    auto get() const {
+        return point.*Quantity;
+    }
+};
+
+// All 32 catalogue values of a source, by code (index 0 a zero), each
+// rounded to single precision as the spreadsheet holds it.
+template <class Source>
+inline void catalogueValuesOf(const Source& q, float (&v)[33]) {
+    using P = SpectralPoint;
+    v[0] = 0;
+    v[1] = q.template get<&P::extraterrestrial>();
+    v[2] = static_cast<float>(q.template get<&P::directNormal>());
+    v[3] = static_cast<float>(q.template get<&P::diffuseHorizontal>());
+    v[4] = static_cast<float>(q.template get<&P::globalHorizontal>());
+    v[5] = static_cast<float>(q.template get<&P::directHorizontal>());
+    v[6] = static_cast<float>(q.template get<&P::directTilt>());
+    v[7] = static_cast<float>(q.template get<&P::diffuseTilt>());
+    v[8] = static_cast<float>(q.template get<&P::globalTilt>());
+    v[9] = static_cast<float>(q.template get<&P::directCircumsolar>());
+    v[10] = static_cast<float>(q.template get<&P::diffuseMinusCircumsolar>());
+    v[11] = static_cast<float>(q.template get<&P::circumsolar>());
+    v[12] = static_cast<float>(q.template get<&P::globalPhotonFlux>());
+    v[13] = static_cast<float>(q.template get<&P::directPhotonFlux>());
+    v[14] = static_cast<float>(q.template get<&P::diffusePhotonFlux>());
+    v[15] = q.template get<&P::tRayleigh>();
+    v[16] = static_cast<float>(q.template get<&P::tOzone>());
+    v[17] = static_cast<float>(q.template get<&P::tTraceGas>());
+    v[18] = static_cast<float>(q.template get<&P::tWater>());
+    v[19] = static_cast<float>(q.template get<&P::tMixedGas>());
+    v[20] = q.template get<&P::tAerosol>();
+    v[21] = static_cast<float>(q.template get<&P::tBeam>());
+    v[22] = q.template get<&P::tauRayleigh>();
+    v[23] = static_cast<float>(q.template get<&P::tauOzone>());
+    v[24] = q.template get<&P::tauTraceGas>();
+    v[25] = static_cast<float>(q.template get<&P::tauWater>());
+    v[26] = q.template get<&P::tauMixedGas>();
+    v[27] = q.template get<&P::tauAerosol>();
+    v[28] = q.template get<&P::singleScatteringAlbedo>();
+    v[29] = q.template get<&P::asymmetry>();
+    v[30] = q.template get<&P::zonalAlbedoSpectral>();
+    v[31] = q.template get<&P::localAlbedoSpectral>();
+    v[32] = static_cast<float>(q.template get<&P::atmosphericReflectance>());
+}
+
+inline void catalogueValues(const SpectralPoint& point, float (&values)[33]) {
+    catalogueValuesOf(PointQuantities{point}, values);
+}
+
 // The value of a catalogue code at this wavelength, rounded to single
 // precision as the spreadsheet holds it.
 float catalogueValue(const SpectralPoint& point, std::int32_t code);
-// All 32 at once, by code (index 0 unused).
-void catalogueValues(const SpectralPoint& point, float (&values)[33]);
+
+// What the table lines of every variant show.
+struct TableValues {
+    float wavelength = 0;  // nm
+    float extraterrestrial = 0;
+    double directNormal = 0, directHorizontal = 0, diffuseHorizontal = 0, globalHorizontal = 0;
+    double directCircumsolar = 0, diffuseMinusCircumsolar = 0, diffuseTilt = 0, globalTilt = 0;
+};
+
+template <class Source>
+inline TableValues tableValuesOf(const Source& q) {
+    using P = SpectralPoint;
+    return {.wavelength = q.template get<&P::wavelength>(),
+            .extraterrestrial = q.template get<&P::extraterrestrial>(),
+            .directNormal = q.template get<&P::directNormal>(),
+            .directHorizontal = q.template get<&P::directHorizontal>(),
+            .diffuseHorizontal = q.template get<&P::diffuseHorizontal>(),
+            .globalHorizontal = q.template get<&P::globalHorizontal>(),
+            .directCircumsolar = q.template get<&P::directCircumsolar>(),
+            .diffuseMinusCircumsolar = q.template get<&P::diffuseMinusCircumsolar>(),
+            .diffuseTilt = q.template get<&P::diffuseTilt>(),
+            .globalTilt = q.template get<&P::globalTilt>()};
+}
 
 // Is this wavelength printed?  d = λ − printMin in single precision; the
 // remainder of d by INTVL (quotient in extended precision) must be exactly
@@ -75,6 +152,8 @@ void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoin
 // The same, with the kept texts of wavelength `wavelength`.
 void writeTableLine(RecordSink& report, TableVariant variant, const SpectralPoint& point, RepeatedFields& kept,
                     std::size_t wavelength);
+void writeTableLine(RecordSink& report, TableVariant variant, const TableValues& values, RepeatedFields& kept,
+                    std::size_t wavelength);
 
 // "The following spectral variables will be output to file: ..." and one
 // line per chosen label.
@@ -105,6 +184,10 @@ void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& col
 // The same, with the kept texts of wavelength `wavelength` (used for a line
 // of the whole catalogue in its order).
 void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const SpectralPoint& point,
+                          RepeatedFields& kept, std::size_t wavelength);
+// The same from the catalogue values of the line (catalogueValuesOf), the
+// wavelength in place of the unused code 0.
+void writeSpreadsheetLine(RecordSink& spreadsheet, const SpreadsheetColumns& columns, const float (&catalogue)[33],
                           RepeatedFields& kept, std::size_t wavelength);
 void writeSpreadsheetLine(RecordSink& spreadsheet, std::span<const std::int32_t> codes, const SpectralPoint& point);
 

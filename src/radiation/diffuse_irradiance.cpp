@@ -145,10 +145,9 @@ DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float 
 }
 
 void computePhotonFluxes(SpectralPoint& p) {
-    const double Pf = static_cast<double>(p.wavelengthMicron) * kPhotonFactor;
-    p.globalPhotonFlux = p.globalHorizontal * Pf;
-    p.directPhotonFlux = p.directNormal * Pf;
-    p.diffusePhotonFlux = p.diffuseHorizontal * Pf;
+    p.globalPhotonFlux = photonFlux(p.globalHorizontal, p.wavelengthMicron);
+    p.directPhotonFlux = photonFlux(p.directNormal, p.wavelengthMicron);
+    p.diffusePhotonFlux = photonFlux(p.diffuseHorizontal, p.wavelengthMicron);
 }
 
 }  // namespace telvan

@@ -232,6 +232,12 @@ TELVAN_LANE_INLINE GroundReflections<L> groundReflections(const ZonalGround& gro
     return r;
 }
 
+// Photon flux (cm⁻² s⁻¹ nm⁻¹) of an irradiance (W m-2 nm-1) at a wavelength
+// in µm.
+inline double photonFlux(double irradiance, float wavelengthMicron) {
+    return irradiance * (static_cast<double>(wavelengthMicron) * kPhotonFactor);
+}
+
 // Photon fluxes (cm⁻² s⁻¹ nm⁻¹) of the global, direct normal and diffuse
 // irradiance of `point`.
 void computePhotonFluxes(SpectralPoint& point);

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 #include "io/number_rendering.hpp"
+#include "io/output_file.hpp"
+#include "io/text_lines.hpp"
 
 namespace telvan {
 namespace {
@@ -92,6 +99,43 @@ TEST(RecordWriter, BlanksBeforeAValueAreKept) {
 TEST(RecordWriter, HighBytesAreWrittenAsSingleBytes) {
     const std::string text = formatRecords(RecordLayout("\" \xB5m Bj\x88rn\""), {});
     EXPECT_EQ(text, std::string(" \xB5m Bj\x88rn\r\n"));
+}
+
+// Records, free text lines and lines written in place, interleaved over
+// 3 MB (pieces of 64 kB up to 1 MB): the file holds every character in
+// order, whatever the buffer kept as room between them.
+TEST(RecordWriter, RecordsAndLinesWrittenInPlaceReachTheFileInOrder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("telvan-records-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const RecordLayout layout(R"("case", I6, 2X, F8.3)");
+    std::string expected;
+    {
+        OutputFile file;
+        file.create(dir / "out.txt", "out.txt");
+        for (std::int32_t k = 0; expected.size() < (3u << 20); ++k) {
+            writeRecords(file, layout, {k, 0.5 * k});
+            expected += formatRecords(layout, {k, 0.5 * k});
+            if (k % 7 == 0) {
+                writeTextLine(file, "a line of free text");
+                expected += "a line of free text\r\n";
+            }
+            for (int j = 0; j < (k % 5) * 20; ++j) {
+                const std::string line = "in place " + std::to_string(k) + " " + std::to_string(j) + "\r\n";
+                char* at = file.room(line.size() + 40);
+                line.copy(at, line.size());
+                file.commit(at + line.size());
+                expected += line;
+            }
+        }
+        file.close();
+    }
+    std::ifstream in(dir / "out.txt", std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
 }
 
 TEST(FixedText, AssignmentAndComparison) {
