@@ -81,6 +81,10 @@ void OutputFile::create(const std::filesystem::path& path, std::string name) {
     writtenCall_ = kStep;
     // A disk too full for this is seen at the first step.
     reserve(kMarkerRoom + 2 * kStep, kMarkerRoom);
+    // Room for the largest piece and the lines after it, taken at once: the
+    // buffer is never moved as it grows (the memory is only used as the
+    // buffer fills).
+    buffer_.reserve(static_cast<std::size_t>(kMostPiece) + 4 * kGrowth);
 }
 
 int OutputFile::reserve(off_t wanted, off_t needed) {
