@@ -4,6 +4,10 @@
 // corrections for the actual amount, mass and pressure.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "atmosphere/absorption_records.hpp"
 #include "atmosphere/atmosphere_state.hpp"
 
@@ -70,6 +74,35 @@ WaterVapourMassPowers waterVapourMassPowers(const WaterVapourRecord& record, flo
 WaterVapourTransmittance waterVapourPath(const WaterVapourInvariants& invariants, const WaterVapourRecord& record,
                                          float precipitableWater, double massWater, double sunPathPower,
                                          const WaterVapourMassPowers& powers);
+
+// The sun's path of many records at once, each exactly as waterVapourPath
+// gives it, for the records whose mass and joint corrections have the
+// forms 0, 1 or 2 and whose pressure correction does not follow the water
+// path (sweepable): a loop without branches over the records side by side.
+class WaterVapourSweep {
+public:
+    static bool sweepable(const WaterVapourRecord& record, const WaterVapourInvariants& invariants);
+    // The records, added one by one, then padded to a multiple of four
+    // with records of no consequence.
+    void clear();
+    void add(const WaterVapourRecord& record, const WaterVapourInvariants& invariants);
+    void pad();
+    std::size_t size() const { return count_; }
+    std::size_t padded() const { return waterCoefficient_.size(); }
+    // Record j's optical depth and diffuse transmittance at the water mass of
+    // the case (as the mass corrections take it, in single precision) for
+    // the power of the amount on the sun's path and the record's powers of
+    // waterVapourMassPowers; every array has padded() elements.
+    void compute(float massWater, double sunPathPower, const double* massPowers, const double* jointPowers,
+                 double* opticalDepth, double* diffuse) const;
+
+private:
+    std::size_t count_ = 0;
+    std::vector<double> massForm_, massLinear_, massQuadratic_, massDenominator_;
+    std::vector<double> jointPossible_, jointForm_, jointLinear_, jointQuadratic_, jointDenominator_;
+    std::vector<double> amountRatio_, amountCorrection_, pressureCorrection_, waterCoefficient_;
+    std::vector<double> diffusePlain_, diffuseJoint_;
+};
 
 // Does the water vapour absorb at λ (nm) with this record?
 bool waterVapourAbsorbs(float wavelength, const WaterVapourRecord& record, const AtmosphereState& atmosphere);

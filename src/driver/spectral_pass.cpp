@@ -45,9 +45,8 @@ void Run::spectralPass() {
         readPassFromFiles();
         return;
     }
-    for (const PassPoint& planned : engine_.plan().points) {
-        spectrum_.passWavelengths[static_cast<std::size_t>(spectrum_.wavelengthCount++)] = planned.wavelength;
-    }
+    // The planned wavelengths are the pass's.
+    spectrum_.wavelengthCount = static_cast<std::int32_t>(engine_.wavelengthCount());
     computeWavelengths();
 }
 

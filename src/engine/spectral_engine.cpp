@@ -137,6 +137,8 @@ void SpectralEngine::prepareSunPathArrays() {
     a.photopicPoints.clear();
     a.uvPoints.clear();
     a.printedPoints.clear();
+    a.photopicResponses.clear();
+    a.uvWavelengths.clear();
     a.waterPoint.assign(plan_.water.size(), 0);
     for (std::size_t i = 0; i < n; ++i) {
         const PassPoint& pp = plan_.points[i];
@@ -155,8 +157,14 @@ void SpectralEngine::prepareSunPathArrays() {
         a.forwardB[i] = d.B;
         a.tauOzoneDiffuse[i] = d.tauOzone;
         a.tauOzonePower[i] = d.tauOzonePower;
-        if (pp.hasPhotopicResponse) a.photopicPoints.push_back(static_cast<std::uint32_t>(i));
-        if (pp.uvWeights >= 0) a.uvPoints.push_back(static_cast<std::uint32_t>(i));
+        if (pp.hasPhotopicResponse) {
+            a.photopicPoints.push_back(static_cast<std::uint32_t>(i));
+            a.photopicResponses.push_back(pp.photopicResponse);
+        }
+        if (pp.uvWeights >= 0) {
+            a.uvPoints.push_back(static_cast<std::uint32_t>(i));
+            a.uvWavelengths.push_back(pp.wavelength);
+        }
         if (pp.printed) a.printedPoints.push_back(static_cast<std::uint32_t>(i));
         a.Taad[i] = d.Taad;
         a.FRd[i] = d.FRd;
@@ -205,7 +213,19 @@ void SpectralEngine::prepareSunPathArrays() {
     a.waterJointPowerAt.clear();
     a.waterJointExponent.clear();
     a.waterJointRatio.clear();
-    a.waterPowers.assign(plan_.water.size(), WaterVapourMassPowers{});
+    a.waterSweep.clear();
+    a.waterOneByOne.clear();
+    for (std::size_t j = 0; j < plan_.water.size(); ++j) {
+        a.waterSweep.add(plan_.water[j].record, plan_.water[j].invariants);
+        if (!WaterVapourSweep::sweepable(plan_.water[j].record, plan_.water[j].invariants)) {
+            a.waterOneByOne.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+    a.waterSweep.pad();
+    a.waterMassPowers.assign(a.waterSweep.padded(), 1.0);
+    a.waterJointPowers.assign(a.waterSweep.padded(), 1.0);
+    a.waterDepth.assign(a.waterSweep.padded(), 0.0);
+    a.waterDiffuse.assign(a.waterSweep.padded(), 1.0);
     for (std::size_t j = 0; j < plan_.water.size(); ++j) {
         const WaterVapourRecord& r = plan_.water[j].record;
         if (r.massForm == 0 && r.massDenominator != 0.0) {
@@ -349,22 +369,32 @@ void SpectralEngine::computeSunPathValues() {
     const std::size_t waterCount = plan_.water.size();
     const std::uint32_t* waterPoint = a.waterPoint.data();
     const float waterMass = static_cast<float>(sun_.massWater);
-    WaterVapourMassPowers* correctionPowers = a.waterPowers.data();
-    const std::size_t massPowers = a.waterMassPowerAt.size();
-    exactPowers(static_cast<double>(waterMass), a.waterMassExponent.data(), e, massPowers);
-    for (std::size_t j = 0; j < massPowers; ++j) correctionPowers[a.waterMassPowerAt[j]].mass = e[j];
-    const std::size_t jointPowers = a.waterJointPowerAt.size();
-    for (std::size_t j = 0; j < jointPowers; ++j) x[j] = waterMass * a.waterJointRatio[j];
-    exactPowers(x, a.waterJointExponent.data(), e, jointPowers);
-    for (std::size_t j = 0; j < jointPowers; ++j) correctionPowers[a.waterJointPowerAt[j]].joint = e[j];
-    for (std::size_t j = 0; j < waterCount; ++j) {
+    double* massPowers = a.waterMassPowers.data();
+    double* jointPowers = a.waterJointPowers.data();
+    const std::size_t massPowerCount = a.waterMassPowerAt.size();
+    exactPowers(static_cast<double>(waterMass), a.waterMassExponent.data(), e, massPowerCount);
+    for (std::size_t j = 0; j < massPowerCount; ++j) massPowers[a.waterMassPowerAt[j]] = e[j];
+    const std::size_t jointPowerCount = a.waterJointPowerAt.size();
+    for (std::size_t j = 0; j < jointPowerCount; ++j) x[j] = waterMass * a.waterJointRatio[j];
+    exactPowers(x, a.waterJointExponent.data(), e, jointPowerCount);
+    for (std::size_t j = 0; j < jointPowerCount; ++j) jointPowers[a.waterJointPowerAt[j]] = e[j];
+    // Then the records in one sweep, and again one by one those it cannot take.
+    double* waterDepth = a.waterDepth.data();
+    double* waterDiffuse = a.waterDiffuse.data();
+    a.waterSweep.compute(waterMass, waterPowers_.sunPath, massPowers, jointPowers, waterDepth, waterDiffuse);
+    for (const std::uint32_t j : a.waterOneByOne) {
         const PlannedWater& w = plan_.water[j];
-        const WaterVapourTransmittance t = waterVapourPath(w.invariants, w.record, sources_.atmosphere->precipitableWater,
-                                                           sun_.massWater, waterPowers_.sunPath, correctionPowers[j]);
+        const WaterVapourTransmittance t =
+            waterVapourPath(w.invariants, w.record, sources_.atmosphere->precipitableWater, sun_.massWater,
+                            waterPowers_.sunPath, WaterVapourMassPowers{massPowers[j], jointPowers[j]});
+        waterDepth[j] = t.opticalDepth;
+        waterDiffuse[j] = t.diffuse;
+    }
+    for (std::size_t j = 0; j < waterCount; ++j) {
         const std::uint32_t i = waterPoint[j];
-        a.tWaterDiffuse[i] = t.diffuse;
-        a.waterOpticalDepth[i] = t.opticalDepth;
-        x[j] = -t.opticalDepth;
+        a.tWaterDiffuse[i] = waterDiffuse[j];
+        a.waterOpticalDepth[i] = waterDepth[j];
+        x[j] = -waterDepth[j];
     }
     approximateExponentials(x, e, waterCount);
     for (std::size_t j = 0; j < waterCount; ++j) a.tWater[waterPoint[j]] = e[j];
@@ -509,15 +539,19 @@ void SpectralEngine::computePass(double spectrumScale, const PassSums& sums) {
                            a.directTilt.data(), a.diffuseTilt.data(), a.groundReflected.data(), a.globalTilt.data(),
                            a.directCircumsolar.data(), a.diffuseMinusCircumsolar.data()},
                           a.integrationWeight.data(), n, *sums.totals);
-    for (const std::uint32_t i : a.photopicPoints) {
+    // (The responses and wavelengths of those points stand beside them: the
+    // plan of a wavelength is a few hundred bytes.  The UV weights are
+    // planned in the order of the UV points.)
+    for (std::size_t k = 0; k < a.photopicPoints.size(); ++k) {
+        const std::uint32_t i = a.photopicPoints[k];
         const IrradianceTerms terms{a.extraterrestrial[i], a.directNormal[i], a.diffuseHorizontal[i], a.globalHorizontal[i],
                                     a.diffuseRayleigh[i], a.diffuseAerosol[i], a.directTilt[i], a.diffuseTilt[i],
                                     a.groundReflected[i], a.globalTilt[i], a.directCircumsolar[i],
                                     a.diffuseMinusCircumsolar[i]};
-        accumulateIlluminance(terms, pp[i].photopicResponse, *sums.totals);
+        accumulateIlluminance(terms, a.photopicResponses[k], *sums.totals);
     }
-    for (const std::uint32_t i : a.uvPoints) {
-        accumulateUv(*sums.uv, pp[i].wavelength, a.globalHorizontal[i], plan_.uvWeights[static_cast<std::size_t>(pp[i].uvWeights)]);
+    for (std::size_t k = 0; k < a.uvPoints.size(); ++k) {
+        accumulateUv(*sums.uv, a.uvWavelengths[k], a.globalHorizontal[a.uvPoints[k]], plan_.uvWeights[k]);
     }
     if (settings_.printed || settings_.allLines) {
         // The depths of the gas products, which only the lines show.

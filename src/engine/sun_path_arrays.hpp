@@ -11,6 +11,7 @@
 
 #include "aerosol/aerosol_optical_depth.hpp"
 #include "atmosphere/gas_transmittances.hpp"
+#include "atmosphere/water_vapour_transmittance.hpp"
 #include "radiation/spectral_albedo.hpp"
 #include "engine/wavelength_kernel.hpp"
 
@@ -35,6 +36,7 @@ struct SunPathArrays {
     std::vector<double> tauOzoneDiffuse, tauOzonePower;  // of the diffuse path
     // The wavelengths that have a photopic response, UV weights, a printed line.
     std::vector<std::uint32_t> photopicPoints, uvPoints, printedPoints;
+    std::vector<float> photopicResponses, uvWavelengths;  // of those points, in their order
     // Per single-precision gas term without a pollution layer: its depth and
     // the index of its optical mass.
     std::vector<double> singleGasDepth;
@@ -54,7 +56,12 @@ struct SunPathArrays {
     // for the other records).
     std::vector<std::uint32_t> waterMassPowerAt, waterJointPowerAt;
     std::vector<double> waterMassExponent, waterJointExponent, waterJointRatio;
-    std::vector<WaterVapourMassPowers> waterPowers;
+    std::vector<double> waterMassPowers, waterJointPowers;
+    // The records in one sweep, and those it leaves to the record-by-record
+    // path.
+    WaterVapourSweep waterSweep;
+    std::vector<std::uint32_t> waterOneByOne;
+    std::vector<double> waterDepth, waterDiffuse;  // per record (padded as the sweep), of the case
 
     // Of the case: transmittances along the sun's path (1 where a gas or the
     // aerosol does not absorb), the ozone depth, the diffuse terms.

@@ -67,7 +67,6 @@ bool nextSpectrumWavelength(FreeFormatReader& spectrum, float wavelengthMax, Spe
         point.extraterrestrial = scaledIrradiance(irradiance, pass);
         if (fileIrradiance != nullptr) *fileIrradiance = irradiance;
         pass.threshold = lambda;
-        pass.passWavelengths[static_cast<std::size_t>(pass.wavelengthCount)] = lambda;
         ++pass.wavelengthCount;
         return true;
     }

@@ -3,7 +3,6 @@
 // distance, and the selection of the wavelengths inside the run's range.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "io/fixed_text.hpp"
@@ -22,8 +21,7 @@ struct SpectrumPass {
     float spectrumScale = 0;           // etrTotal / referenceSolarConstant
     float scalingCoefficient = 0;      // solarConstant / referenceSolarConstant
     float threshold = 0;               // a record at or below it is skipped
-    std::int32_t wavelengthCount = 0;
-    std::array<float, kMaxPassWavelengths> passWavelengths{};  // nm
+    std::int32_t wavelengthCount = 0;  // wavelengths accepted so far
 };
 
 // Reads records 1 and 2 and sets the scaling; the file must be positioned

@@ -1,6 +1,9 @@
 #include "atmosphere/water_vapour_transmittance.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,79 @@ TEST(WaterVapour, WhereTheModelIsNotConsulted) {
     EXPECT_NEAR(t.sun, 0.8316185110858868, 1e-12);
     EXPECT_NEAR(t.diffuse, 0.8448313146554688, 1e-12);
     EXPECT_NEAR(t.depth * 1.8, -std::log(t.sun), 1e-12);
+}
+
+TEST(WaterVapour, TheSweepGivesEachRecordItsOwnPath) {
+    // Records of every form the sweep takes (mass 0-2, joint -1 to 2, every
+    // class at a fixed pressure correction), with coefficients that put the
+    // mass correction on either side of the limits that open the joint
+    // correction; an odd count, so that the sweep pads.  Each record's depth
+    // and diffuse transmittance must be those of waterVapourPath bit for bit.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coefficient(-0.3f, 0.3f);
+    std::vector<WaterVapourRecord> records;
+    for (int k = 0; k < 999; ++k) {
+        const std::int32_t massForm = k % 3, jointForm = k / 3 % 4 - 1;
+        const float mD = massForm == 0 ? (k % 7 == 0 ? 0.0f : 0.2f * coefficient(random)) : coefficient(random);
+        const float jD = jointForm == 0 ? (k % 5 == 0 ? 0.0f : 0.2f * coefficient(random)) : coefficient(random);
+        records.push_back(record(0.001f + 0.1f * std::fabs(coefficient(random)), 1 + k % 5, k % 3, coefficient(random),
+                                 coefficient(random), coefficient(random), massForm, 0.3f * coefficient(random),
+                                 massForm == 0 ? 1.0f + coefficient(random) : 0.1f * coefficient(random), mD, jointForm,
+                                 coefficient(random), jointForm == 0 ? 1.0f + coefficient(random) : coefficient(random), jD,
+                                 coefficient(random), coefficient(random)));
+    }
+    // Near the zenith, low sun, a grazing sun; a dry, a reference (class 3) and a wet atmosphere.
+    for (const double massWater : {0.999997, 1.0, 1.37, 2.9, 11.5, 37.9}) {
+        for (const float w : {0.3f, 1.41642f, 4.2f}) {
+            for (const float p : {1.0f, 0.83f}) {
+                const WaterVapourPathPowers powers = waterVapourPathPowers(w, massWater);
+                WaterVapourSweep sweep;
+                std::vector<WaterVapourInvariants> invariants;
+                for (const WaterVapourRecord& r : records) {
+                    invariants.push_back(waterVapourInvariants(r, w, p, 1.0f - p, powers.diffusePath));
+                    sweep.add(r, invariants.back());
+                }
+                sweep.pad();
+                ASSERT_EQ(sweep.size(), records.size());
+                ASSERT_EQ(sweep.padded(), (records.size() + 3) / 4 * 4);
+                std::vector<double> massPowers(sweep.padded(), 1.0), jointPowers(sweep.padded(), 1.0);
+                for (std::size_t j = 0; j < records.size(); ++j) {
+                    const WaterVapourMassPowers m =
+                        waterVapourMassPowers(records[j], static_cast<float>(massWater), invariants[j].amountRatio);
+                    massPowers[j] = m.mass;
+                    jointPowers[j] = m.joint;
+                }
+                std::vector<double> depth(sweep.padded()), diffuse(sweep.padded());
+                sweep.compute(static_cast<float>(massWater), powers.sunPath, massPowers.data(), jointPowers.data(),
+                              depth.data(), diffuse.data());
+                std::size_t wrong = 0, swept = 0;
+                for (std::size_t j = 0; j < records.size(); ++j) {
+                    if (!WaterVapourSweep::sweepable(records[j], invariants[j])) continue;
+                    ++swept;
+                    const WaterVapourTransmittance t = waterVapourPath(invariants[j], records[j], w, massWater, powers.sunPath);
+                    if (std::memcmp(&t.opticalDepth, &depth[j], sizeof(double)) != 0 ||
+                        std::memcmp(&t.diffuse, &diffuse[j], sizeof(double)) != 0) {
+                        if (++wrong <= 3) {
+                            ADD_FAILURE() << "record " << j << " at mass " << massWater << ", w " << w << ", p " << p
+                                          << ": " << depth[j] << " / " << diffuse[j] << " instead of " << t.opticalDepth
+                                          << " / " << t.diffuse;
+                        }
+                    }
+                }
+                EXPECT_EQ(wrong, 0u);
+                // At sea level every record here is swept; above it, those of
+                // classes 4 and 5 are not (their pressure correction follows the path).
+                EXPECT_EQ(swept, p == 1.0f ? records.size() : records.size() - 2 * records.size() / 5) << p;
+            }
+        }
+    }
+    // The forms it leaves to the record-by-record path.
+    const WaterVapourInvariants fixedPressure = waterVapourInvariants(records[0], 2.0f, 1.0f, 0.0f, 1.0);
+    WaterVapourRecord root = records[0];
+    root.massForm = 3;
+    EXPECT_FALSE(WaterVapourSweep::sweepable(root, fixedPressure));
+    root.massForm = 5;
+    EXPECT_FALSE(WaterVapourSweep::sweepable(root, fixedPressure));
 }
 
 }  // namespace
