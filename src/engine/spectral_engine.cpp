@@ -128,6 +128,7 @@ void SpectralEngine::prepareSunPathArrays() {
     for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
     a.gasAt.assign(plan_.gasTerms.size(), 0);
     a.aerosolDepths.assign(n, AerosolDepths{});
+    a.aerosolPresent.assign(m, 0.0f);
     a.ozonePaths.assign(n, GasSunPath{});
     std::vector<AlbedoSpectralPart> zonalParts(n), localParts(n);
     a.forwardA.assign(n, 0.0f);
@@ -149,6 +150,7 @@ void SpectralEngine::prepareSunPathArrays() {
         a.aerosolRayleighRatio[i] = pp.aerosolRayleighRatio;
         a.circumsolarSum[i] = pp.circumsolarSum;
         a.aerosolDepths[i] = pp.aerosol;
+        a.aerosolPresent[i] = pp.aerosol.present ? 1.0f : 0.0f;
         a.ozonePaths[i] = pp.gas;
         zonalParts[i] = pp.diffuse.zonal;
         localParts[i] = pp.localAlbedo;
@@ -415,10 +417,11 @@ void SpectralEngine::computeSunPathValues() {
     singlePrecisionExponentials(x, tScattering, n);
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolSunPathExponent<ScalarLane>(tauTotal[i], massAerosol);
     singlePrecisionExponentials(x, tTotal, n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const AerosolDepths& d = a.aerosolDepths[i];
-        a.tAerosolAbsorption[i] =
-            d.present ? aerosolAbsorption(d, tScattering[i], tTotal[i], sun_.massAerosol) : 1.0f;
+    if (aerosolAbsorptions(a.aerosolPresent.data(), tScattering, tTotal, a.tAerosolAbsorption.data(), a.padded)) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const AerosolDepths& d = a.aerosolDepths[i];
+            if (d.present) a.tAerosolAbsorption[i] = aerosolAbsorption(d, tScattering[i], tTotal[i], sun_.massAerosol);
+        }
     }
 
     // Diffuse: the powers of the Rayleigh transmittances, the forward

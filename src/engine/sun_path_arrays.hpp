@@ -30,6 +30,7 @@ struct SunPathArrays {
     // plan is a few hundred bytes: reading one field of each would read the
     // whole plan).
     std::vector<AerosolDepths> aerosolDepths;
+    std::vector<float> aerosolPresent;  // 1 where the wavelength has aerosol, 0 elsewhere
     std::vector<GasSunPath> ozonePaths;
     BeamAlbedoSweep zonalBeamSweep, localBeamSweep;
     std::vector<float> forwardA, forwardB;             // aerosol forward-fraction coefficients
