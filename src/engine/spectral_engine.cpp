@@ -460,13 +460,16 @@ void SpectralEngine::computeSunPathValues() {
     }
     exactExponentials(x, e, ozoneDiffuse);
     for (std::size_t j = 0; j < ozoneDiffuse; ++j) TOd[at[j]] = e[j];
+    // The rest of the diffuse terms: TOd and FR are in place; Fa is the
+    // forward fraction but where a thick aerosol corrects it.
+    double* rayleighScattered = a.rayleighScattered.data();
+    for (std::size_t i = 0; i < n; ++i) rayleighScattered[i] = rayleighScatteredShare(rayleighPower[i]);
+    float* Fa = a.Fa.data();
+    for (std::size_t i = 0; i < n; ++i) Fa[i] = single[i];
     for (std::size_t i = 0; i < n; ++i) {
-        const DiffuseSunTerms t = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i],
-                                                  a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);
-        a.TOd[i] = t.TOd;
-        a.FR[i] = t.FR;
-        a.rayleighScattered[i] = t.rayleighScattered;
-        a.Fa[i] = t.Fa;
+        if (!thickAerosolForward(a.aerosolDepths[i].scattering)) continue;
+        Fa[i] = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i], a.aerosolDepths[i].scattering,
+                                rayleighForward[i], single[i]).Fa;
     }
 
     // Beam albedos of the ground for the sun position (the nominal and

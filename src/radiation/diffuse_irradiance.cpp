@@ -118,6 +118,8 @@ bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCo
     return true;
 }
 
+bool thickAerosolForward(float tauAerosolScattering) { return tauAerosolScattering > kThickAerosol; }
+
 DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float cosZenith, double tRayleighPower,
                                 float tauAerosolScattering, float FR, float Fa) {
     const double mu = cosZenith;
@@ -129,13 +131,13 @@ DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float 
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered
     // share of the beam for step 4.
     t.FR = FR;
-    t.rayleighScattered = 1.0 - tRayleighPower;
+    t.rayleighScattered = rayleighScatteredShare(tRayleighPower);
 
     // 5., 6. Aerosol forward fraction of the sun's beam, corrected for
     // thick aerosol.
     const double tauS = tauAerosolScattering;
     float Fc = 1.0f;
-    if (tauAerosolScattering > kThickAerosol) {
+    if (thickAerosolForward(tauAerosolScattering)) {
         const float X1 = toFloat(std::fmax(1.0, 3.5 - (4.53 - 0.82 * tauS) * mu + (8.26 - 6.02 * tauS) * mu * mu));
         const double excess = tauS - static_cast<double>(kThickAerosol);
         Fc = toFloat(std::exp(-std::pow(excess / X1, static_cast<double>(k.pA))));
