@@ -133,8 +133,10 @@ void SpectralEngine::prepareSunPathArrays() {
     std::vector<AlbedoSpectralPart> zonalParts(n), localParts(n);
     a.forwardA.assign(n, 0.0f);
     a.forwardB.assign(n, 0.0f);
-    a.tauOzoneDiffuse.assign(n, 0.0);
-    a.tauOzonePower.assign(n, 0.0);
+    a.ozoneDiffusePoints.clear();
+    a.ozoneDiffuseDepth.clear();
+    a.ozoneDiffusePower.clear();
+    a.thickAerosolPoints.clear();
     a.photopicPoints.clear();
     a.uvPoints.clear();
     a.printedPoints.clear();
@@ -157,8 +159,12 @@ void SpectralEngine::prepareSunPathArrays() {
         const DiffuseInvariants& d = pp.diffuse;
         a.forwardA[i] = d.A;
         a.forwardB[i] = d.B;
-        a.tauOzoneDiffuse[i] = d.tauOzone;
-        a.tauOzonePower[i] = d.tauOzonePower;
+        if (diffuseOzonePresent(d.tauOzone)) {
+            a.ozoneDiffusePoints.push_back(static_cast<std::uint32_t>(i));
+            a.ozoneDiffuseDepth.push_back(d.tauOzone);
+            a.ozoneDiffusePower.push_back(d.tauOzonePower);
+        }
+        if (thickAerosolForward(pp.aerosol.scattering)) a.thickAerosolPoints.push_back(static_cast<std::uint32_t>(i));
         if (pp.hasPhotopicResponse) {
             a.photopicPoints.push_back(static_cast<std::uint32_t>(i));
             a.photopicResponses.push_back(pp.photopicResponse);
@@ -452,22 +458,19 @@ void SpectralEngine::computeSunPathValues() {
     // The ozone transmittances of the diffuse path where there is ozone (1
     // elsewhere).
     double* TOd = a.TOd.data();
-    std::size_t ozoneDiffuse = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (diffuseOzoneExponent(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, x[ozoneDiffuse])) {
-            at[ozoneDiffuse++] = static_cast<std::uint32_t>(i);
-        }
+    const std::size_t ozoneDiffuse = a.ozoneDiffusePoints.size();
+    for (std::size_t j = 0; j < ozoneDiffuse; ++j) {
+        diffuseOzoneExponent(a.ozoneDiffuseDepth[j], a.ozoneDiffusePower[j], k, x[j]);  // true for these
     }
     exactExponentials(x, e, ozoneDiffuse);
-    for (std::size_t j = 0; j < ozoneDiffuse; ++j) TOd[at[j]] = e[j];
+    for (std::size_t j = 0; j < ozoneDiffuse; ++j) TOd[a.ozoneDiffusePoints[j]] = e[j];
     // The rest of the diffuse terms: TOd and FR are in place; Fa is the
     // forward fraction but where a thick aerosol corrects it.
     double* rayleighScattered = a.rayleighScattered.data();
     for (std::size_t i = 0; i < n; ++i) rayleighScattered[i] = rayleighScatteredShare(rayleighPower[i]);
     float* Fa = a.Fa.data();
     for (std::size_t i = 0; i < n; ++i) Fa[i] = single[i];
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!thickAerosolForward(a.aerosolDepths[i].scattering)) continue;
+    for (const std::uint32_t i : a.thickAerosolPoints) {
         Fa[i] = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i], a.aerosolDepths[i].scattering,
                                 rayleighForward[i], single[i]).Fa;
     }

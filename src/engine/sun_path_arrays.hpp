@@ -34,7 +34,12 @@ struct SunPathArrays {
     std::vector<GasSunPath> ozonePaths;
     BeamAlbedoSweep zonalBeamSweep, localBeamSweep;
     std::vector<float> forwardA, forwardB;             // aerosol forward-fraction coefficients
-    std::vector<double> tauOzoneDiffuse, tauOzonePower;  // of the diffuse path
+    // The wavelengths with ozone on the diffuse path, with its depth and the
+    // 0.95 power of it; those where a thick aerosol corrects the forward
+    // fraction of the beam.
+    std::vector<std::uint32_t> ozoneDiffusePoints;
+    std::vector<double> ozoneDiffuseDepth, ozoneDiffusePower;
+    std::vector<std::uint32_t> thickAerosolPoints;
     // The wavelengths that have a photopic response, UV weights, a printed line.
     std::vector<std::uint32_t> photopicPoints, uvPoints, printedPoints;
     std::vector<float> photopicResponses, uvWavelengths;  // of those points, in their order

@@ -108,15 +108,16 @@ double aerosolForwardExponent(float A, float B, float cosZenith) {
 
 bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, double& exponent) {
     const double tauO = tauOzone;
+    if (!diffuseOzonePresent(tauO)) return false;  // no ozone: TOd = 1
     if (tauO > 2.0) {
         exponent = -static_cast<double>(k.kE) - k.kF * (tauO - 2.0);
-    } else if (tauO > 0.0) {
-        exponent = -k.kC * tauO - k.kD * tauOzonePower;
     } else {
-        return false;  // no ozone: TOd = 1
+        exponent = -k.kC * tauO - k.kD * tauOzonePower;
     }
     return true;
 }
+
+bool diffuseOzonePresent(double tauOzone) { return tauOzone > 0.0; }
 
 bool thickAerosolForward(float tauAerosolScattering) { return tauAerosolScattering > kThickAerosol; }
 

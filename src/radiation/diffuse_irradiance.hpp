@@ -116,6 +116,8 @@ struct DiffuseSunTerms {
 constexpr double kRayleighScatteredExponent = 0.9;
 bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
                           double& exponent);
+// Whether it sets one (whatever the coefficients).
+bool diffuseOzonePresent(double tauOzone);
 DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& coefficients, float cosZenith,
                                 double tRayleighPower, float tauAerosolScattering, float FR, float Fa);
 // Its parts for a sweep over a pass: the scattered share of the beam, and
