@@ -205,6 +205,8 @@ void SpectralEngine::prepareSunPathArrays() {
     a.exactDoubleTerms.clear();
     a.approximateDoubleTerms.clear();
     a.approximateGasAt.clear();
+    a.approximateGasDepth.clear();
+    a.approximateGasMass.clear();
     for (const std::uint32_t k : a.gasKinds.doubleTerms) {
         const std::uint32_t i = termPoint[k];
         if (plan_.points[i].printed) {
@@ -212,6 +214,8 @@ void SpectralEngine::prepareSunPathArrays() {
         } else {
             a.approximateDoubleTerms.push_back(k);
             a.approximateGasAt.push_back(a.gasAt[k]);
+            a.approximateGasDepth.push_back(plan_.gasTerms[k].depth);
+            a.approximateGasMass.push_back(static_cast<std::uint8_t>(plan_.gasTerms[k].mass));
             a.approximate[i] = 1.0f;
         }
     }
@@ -347,8 +351,11 @@ void SpectralEngine::computeSunPathValues() {
     exactExponentials(x, e, exactCount);
     for (std::size_t j = 0; j < exactCount; ++j) factors[factorAt[exactTerms[j]]] = e[j];
     const std::size_t approximateCount = a.approximateDoubleTerms.size();
-    const std::uint32_t* approximateTerms = a.approximateDoubleTerms.data();
-    for (std::size_t j = 0; j < approximateCount; ++j) x[j] = gasSunArgument(terms[approximateTerms[j]], gasMasses_);
+    const double* approximateDepth = a.approximateGasDepth.data();
+    const std::uint8_t* approximateMass = a.approximateGasMass.data();
+    for (std::size_t j = 0; j < approximateCount; ++j) {
+        x[j] = gasSunExponent<ScalarLane>(approximateDepth[j], gasMasses_.mass[approximateMass[j]]);
+    }
     approximateExponentials(x, e, approximateCount);
     const std::uint32_t* approximateAt = a.approximateGasAt.data();
     for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateAt[j]] = e[j];

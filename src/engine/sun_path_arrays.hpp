@@ -48,6 +48,9 @@ struct SunPathArrays {
     std::vector<double> singleGasDepth;
     std::vector<std::uint8_t> singleGasMass;
     std::vector<std::uint32_t> singleGasAt, approximateGasAt;  // their places in gasFactors
+    // The same of the double-precision terms whose exponentials may be approximations.
+    std::vector<double> approximateGasDepth;
+    std::vector<std::uint8_t> approximateGasMass;
     std::vector<std::uint32_t> gasAt;       // per gas term: gas × padded + wavelength, its place in gasFactors
     GasTermKinds gasKinds;
     std::vector<std::uint32_t> waterPoint;  // per water-vapour record of the plan: its wavelength
