@@ -129,7 +129,8 @@ void SpectralEngine::prepareSunPathArrays() {
     a.gasAt.assign(plan_.gasTerms.size(), 0);
     a.aerosolDepths.assign(n, AerosolDepths{});
     a.aerosolPresent.assign(m, 0.0f);
-    a.ozonePaths.assign(n, GasSunPath{});
+    a.ozonePaths.clear();
+    a.ozonePoints.clear();
     std::vector<AlbedoSpectralPart> zonalParts(n), localParts(n);
     a.forwardA.assign(n, 0.0f);
     a.forwardB.assign(n, 0.0f);
@@ -153,7 +154,10 @@ void SpectralEngine::prepareSunPathArrays() {
         a.circumsolarSum[i] = pp.circumsolarSum;
         a.aerosolDepths[i] = pp.aerosol;
         a.aerosolPresent[i] = pp.aerosol.present ? 1.0f : 0.0f;
-        a.ozonePaths[i] = pp.gas;
+        if (ozoneOnSunPath(pp.gas)) {
+            a.ozonePaths.push_back(pp.gas);
+            a.ozonePoints.push_back(static_cast<std::uint32_t>(i));
+        }
         zonalParts[i] = pp.diffuse.zonal;
         localParts[i] = pp.localAlbedo;
         const DiffuseInvariants& d = pp.diffuse;
@@ -361,15 +365,17 @@ void SpectralEngine::computeSunPathValues() {
     for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateAt[j]] = e[j];
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
     multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
-    // Ozone: the exponentials of the wavelengths without a pollution layer
-    // in one sweep, the others one by one.
+    // Ozone where it absorbs (elsewhere the values stay 1 and 0): the
+    // exponentials of the wavelengths without a pollution layer in one
+    // sweep, the others one by one.
     std::uint32_t* ozoneAt = a.indices.data();
     std::size_t ozoneCount = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (ozoneSunExponent(a.ozonePaths[i], gasMasses_, x[ozoneCount], a.tauOzone[i])) {
-            ozoneAt[ozoneCount++] = static_cast<std::uint32_t>(i);
+    for (std::size_t k = 0; k < a.ozonePoints.size(); ++k) {
+        const std::uint32_t i = a.ozonePoints[k];
+        if (ozoneSunExponent(a.ozonePaths[k], gasMasses_, x[ozoneCount], a.tauOzone[i])) {
+            ozoneAt[ozoneCount++] = i;
         } else {
-            const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
+            const SunPathOzone ozone = sunPathOzone(a.ozonePaths[k], gasMasses_);
             a.tOzone[i] = ozone.tOzone;
             a.tauOzone[i] = ozone.tauOzone;
         }

@@ -31,7 +31,8 @@ struct SunPathArrays {
     // whole plan).
     std::vector<AerosolDepths> aerosolDepths;
     std::vector<float> aerosolPresent;  // 1 where the wavelength has aerosol, 0 elsewhere
-    std::vector<GasSunPath> ozonePaths;
+    std::vector<GasSunPath> ozonePaths;        // of the wavelengths where ozone absorbs along the sun's path
+    std::vector<std::uint32_t> ozonePoints;  // those wavelengths
     BeamAlbedoSweep zonalBeamSweep, localBeamSweep;
     std::vector<float> forwardA, forwardB;             // aerosol forward-fraction coefficients
     // The wavelengths with ozone on the diffuse path, with its depth and the
