@@ -9,6 +9,15 @@ namespace {
 // Exponent of B&D_C1 from 1001 nm on.
 constexpr double kBdC1InfraredExponent = 0.825;
 
+// The absorption transmittance as the ratio of the total to the scattering one.
+// (For one wavelength or four side by side.)
+[[gnu::always_inline]] inline float absorptionRatio(float tScattering, float tTotal) {
+    return static_cast<float>(static_cast<double>(tTotal) / tScattering);
+}
+[[gnu::always_inline]] inline lanes::F4 absorptionRatio(lanes::F4 tScattering, lanes::F4 tTotal) {
+    return lanes::narrow(lanes::wide(tTotal) / lanes::wide(tScattering));
+}
+
 double quadratic(float c0, float c1, float c2, float l, float l2) {
     return static_cast<double>(c0) + static_cast<double>(c1) * l + static_cast<double>(c2) * l2;
 }
@@ -93,8 +102,23 @@ float aerosolAbsorption(const AerosolDepths& d, float tScattering, float tTotal,
     // A very long slant path underflows both single-precision
     // transmittances; their ratio is then the absorption along that path.
     return tScattering > 0.0f
-               ? static_cast<float>(static_cast<double>(tTotal) / tScattering)
+               ? absorptionRatio(tScattering, tTotal)
                : static_cast<float>(std::exp(-(static_cast<double>(d.total) - d.scattering) * static_cast<double>(massAerosol)));
+}
+
+// Four wavelengths at a time: every ratio is evaluated (a division by 0 is
+// harmless) and the one that holds chosen.
+TELVAN_LANE_CLONES
+bool aerosolAbsorptions(const float* present, const float* tScattering, const float* tTotal, float* out, std::size_t n) {
+    const lanes::F4 zero = lanes::splat(0.0f), one = lanes::splat(1.0f);
+    lanes::FMask underflow = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < n; i += lanes::kWidth) {
+        const lanes::FMask aerosol = lanes::loadF(present + i) != zero;
+        const lanes::F4 s = lanes::loadF(tScattering + i);
+        lanes::store(out + i, lanes::select(aerosol, absorptionRatio(s, lanes::loadF(tTotal + i)), one));
+        underflow |= aerosol & ~(s > zero);
+    }
+    return (underflow[0] | underflow[1] | underflow[2] | underflow[3]) != 0;
 }
 
 }  // namespace telvan

@@ -3,6 +3,8 @@
 // absorption of the aerosol along the sun's path.
 #pragma once
 
+#include <cstddef>
+
 #include "aerosol/aerosol_state.hpp"
 #include "numerics/lanes.hpp"
 
@@ -33,6 +35,11 @@ TELVAN_LANE_INLINE typename L::D aerosolSunPathExponent(typename L::F tau, typen
 // total ones, e^-ωτa m and e^-τa m, which the case evaluates for all
 // wavelengths in one sweep.
 float aerosolAbsorption(const AerosolDepths& depths, float tScattering, float tTotal, float massAerosol);
+// The same for whole arrays where the scattering transmittance is positive
+// (1 where present[i] is 0): out[i] for i < n, a multiple of four; returns
+// whether some wavelength with aerosol has none, which aerosolAbsorption
+// then takes.
+bool aerosolAbsorptions(const float* present, const float* tScattering, const float* tTotal, float* out, std::size_t n);
 
 // The wavelength-dependent Ångström exponent of S&F_RURAL in the "USSA"
 // atmosphere (λ in µm): a piecewise fit whose break points carry their own

@@ -226,6 +226,11 @@ bool ozoneSunExponent(const GasSunPath& path, const GasMasses& masses, double& e
     return false;
 }
 
+bool ozoneOnSunPath(const GasSunPath& path) {
+    return path.ozoneLayer || path.ozoneBand == GasOpticalDepths::OzoneBand::UvVisible ||
+           path.ozoneBand == GasOpticalDepths::OzoneBand::Infrared;
+}
+
 SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses) {
     SunPathOzone o;
     const double mp = masses.pollution;

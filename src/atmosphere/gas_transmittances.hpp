@@ -169,6 +169,9 @@ struct SunPathOzone {
     double tauOzone = 0;
 };
 SunPathOzone sunPathOzone(const GasSunPath& path, const GasMasses& masses);
+// Whether ozone absorbs along the sun's path at the wavelength; elsewhere
+// sunPathOzone gives tOzone 1 and tauOzone 0 at every sun position.
+bool ozoneOnSunPath(const GasSunPath& path);
 // Where the wavelength has no pollution layer and is not opaque to ozone,
 // tOzone is e^exponent: sets the exponent and tauOzone and returns true (a
 // sweep can then evaluate the exponentials of all such wavelengths at once).

@@ -128,12 +128,16 @@ void SpectralEngine::prepareSunPathArrays() {
     for (auto* v : {&a.zonalBeam, &a.zonalDiffuse, &a.localNominal, &a.localBeam, &a.localDiffuse}) v->assign(m, 0.0f);
     a.gasAt.assign(plan_.gasTerms.size(), 0);
     a.aerosolDepths.assign(n, AerosolDepths{});
-    a.ozonePaths.assign(n, GasSunPath{});
+    a.aerosolPresent.assign(m, 0.0f);
+    a.ozonePaths.clear();
+    a.ozonePoints.clear();
     std::vector<AlbedoSpectralPart> zonalParts(n), localParts(n);
     a.forwardA.assign(n, 0.0f);
     a.forwardB.assign(n, 0.0f);
-    a.tauOzoneDiffuse.assign(n, 0.0);
-    a.tauOzonePower.assign(n, 0.0);
+    a.ozoneDiffusePoints.clear();
+    a.ozoneDiffuseDepth.clear();
+    a.ozoneDiffusePower.clear();
+    a.thickAerosolPoints.clear();
     a.photopicPoints.clear();
     a.uvPoints.clear();
     a.printedPoints.clear();
@@ -149,14 +153,22 @@ void SpectralEngine::prepareSunPathArrays() {
         a.aerosolRayleighRatio[i] = pp.aerosolRayleighRatio;
         a.circumsolarSum[i] = pp.circumsolarSum;
         a.aerosolDepths[i] = pp.aerosol;
-        a.ozonePaths[i] = pp.gas;
+        a.aerosolPresent[i] = pp.aerosol.present ? 1.0f : 0.0f;
+        if (ozoneOnSunPath(pp.gas)) {
+            a.ozonePaths.push_back(pp.gas);
+            a.ozonePoints.push_back(static_cast<std::uint32_t>(i));
+        }
         zonalParts[i] = pp.diffuse.zonal;
         localParts[i] = pp.localAlbedo;
         const DiffuseInvariants& d = pp.diffuse;
         a.forwardA[i] = d.A;
         a.forwardB[i] = d.B;
-        a.tauOzoneDiffuse[i] = d.tauOzone;
-        a.tauOzonePower[i] = d.tauOzonePower;
+        if (diffuseOzonePresent(d.tauOzone)) {
+            a.ozoneDiffusePoints.push_back(static_cast<std::uint32_t>(i));
+            a.ozoneDiffuseDepth.push_back(d.tauOzone);
+            a.ozoneDiffusePower.push_back(d.tauOzonePower);
+        }
+        if (thickAerosolForward(pp.aerosol.scattering)) a.thickAerosolPoints.push_back(static_cast<std::uint32_t>(i));
         if (pp.hasPhotopicResponse) {
             a.photopicPoints.push_back(static_cast<std::uint32_t>(i));
             a.photopicResponses.push_back(pp.photopicResponse);
@@ -197,6 +209,8 @@ void SpectralEngine::prepareSunPathArrays() {
     a.exactDoubleTerms.clear();
     a.approximateDoubleTerms.clear();
     a.approximateGasAt.clear();
+    a.approximateGasDepth.clear();
+    a.approximateGasMass.clear();
     for (const std::uint32_t k : a.gasKinds.doubleTerms) {
         const std::uint32_t i = termPoint[k];
         if (plan_.points[i].printed) {
@@ -204,6 +218,8 @@ void SpectralEngine::prepareSunPathArrays() {
         } else {
             a.approximateDoubleTerms.push_back(k);
             a.approximateGasAt.push_back(a.gasAt[k]);
+            a.approximateGasDepth.push_back(plan_.gasTerms[k].depth);
+            a.approximateGasMass.push_back(static_cast<std::uint8_t>(plan_.gasTerms[k].mass));
             a.approximate[i] = 1.0f;
         }
     }
@@ -339,22 +355,27 @@ void SpectralEngine::computeSunPathValues() {
     exactExponentials(x, e, exactCount);
     for (std::size_t j = 0; j < exactCount; ++j) factors[factorAt[exactTerms[j]]] = e[j];
     const std::size_t approximateCount = a.approximateDoubleTerms.size();
-    const std::uint32_t* approximateTerms = a.approximateDoubleTerms.data();
-    for (std::size_t j = 0; j < approximateCount; ++j) x[j] = gasSunArgument(terms[approximateTerms[j]], gasMasses_);
+    const double* approximateDepth = a.approximateGasDepth.data();
+    const std::uint8_t* approximateMass = a.approximateGasMass.data();
+    for (std::size_t j = 0; j < approximateCount; ++j) {
+        x[j] = gasSunExponent<ScalarLane>(approximateDepth[j], gasMasses_.mass[approximateMass[j]]);
+    }
     approximateExponentials(x, e, approximateCount);
     const std::uint32_t* approximateAt = a.approximateGasAt.data();
     for (std::size_t j = 0; j < approximateCount; ++j) factors[approximateAt[j]] = e[j];
     for (const std::uint32_t k : a.gasKinds.layerTerms) factors[factorAt[k]] = gasSunFactor(terms[k], gasMasses_);
     multiplyGasFactors(factors, a.padded, a.tMixedGas.data(), a.tTraceGas.data());
-    // Ozone: the exponentials of the wavelengths without a pollution layer
-    // in one sweep, the others one by one.
+    // Ozone where it absorbs (elsewhere the values stay 1 and 0): the
+    // exponentials of the wavelengths without a pollution layer in one
+    // sweep, the others one by one.
     std::uint32_t* ozoneAt = a.indices.data();
     std::size_t ozoneCount = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (ozoneSunExponent(a.ozonePaths[i], gasMasses_, x[ozoneCount], a.tauOzone[i])) {
-            ozoneAt[ozoneCount++] = static_cast<std::uint32_t>(i);
+    for (std::size_t k = 0; k < a.ozonePoints.size(); ++k) {
+        const std::uint32_t i = a.ozonePoints[k];
+        if (ozoneSunExponent(a.ozonePaths[k], gasMasses_, x[ozoneCount], a.tauOzone[i])) {
+            ozoneAt[ozoneCount++] = i;
         } else {
-            const SunPathOzone ozone = sunPathOzone(a.ozonePaths[i], gasMasses_);
+            const SunPathOzone ozone = sunPathOzone(a.ozonePaths[k], gasMasses_);
             a.tOzone[i] = ozone.tOzone;
             a.tauOzone[i] = ozone.tauOzone;
         }
@@ -415,10 +436,11 @@ void SpectralEngine::computeSunPathValues() {
     singlePrecisionExponentials(x, tScattering, n);
     for (std::size_t i = 0; i < n; ++i) x[i] = aerosolSunPathExponent<ScalarLane>(tauTotal[i], massAerosol);
     singlePrecisionExponentials(x, tTotal, n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const AerosolDepths& d = a.aerosolDepths[i];
-        a.tAerosolAbsorption[i] =
-            d.present ? aerosolAbsorption(d, tScattering[i], tTotal[i], sun_.massAerosol) : 1.0f;
+    if (aerosolAbsorptions(a.aerosolPresent.data(), tScattering, tTotal, a.tAerosolAbsorption.data(), a.padded)) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const AerosolDepths& d = a.aerosolDepths[i];
+            if (d.present) a.tAerosolAbsorption[i] = aerosolAbsorption(d, tScattering[i], tTotal[i], sun_.massAerosol);
+        }
     }
 
     // Diffuse: the powers of the Rayleigh transmittances, the forward
@@ -449,21 +471,21 @@ void SpectralEngine::computeSunPathValues() {
     // The ozone transmittances of the diffuse path where there is ozone (1
     // elsewhere).
     double* TOd = a.TOd.data();
-    std::size_t ozoneDiffuse = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (diffuseOzoneExponent(a.tauOzoneDiffuse[i], a.tauOzonePower[i], k, x[ozoneDiffuse])) {
-            at[ozoneDiffuse++] = static_cast<std::uint32_t>(i);
-        }
+    const std::size_t ozoneDiffuse = a.ozoneDiffusePoints.size();
+    for (std::size_t j = 0; j < ozoneDiffuse; ++j) {
+        diffuseOzoneExponent(a.ozoneDiffuseDepth[j], a.ozoneDiffusePower[j], k, x[j]);  // true for these
     }
     exactExponentials(x, e, ozoneDiffuse);
-    for (std::size_t j = 0; j < ozoneDiffuse; ++j) TOd[at[j]] = e[j];
-    for (std::size_t i = 0; i < n; ++i) {
-        const DiffuseSunTerms t = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i],
-                                                  a.aerosolDepths[i].scattering, rayleighForward[i], single[i]);
-        a.TOd[i] = t.TOd;
-        a.FR[i] = t.FR;
-        a.rayleighScattered[i] = t.rayleighScattered;
-        a.Fa[i] = t.Fa;
+    for (std::size_t j = 0; j < ozoneDiffuse; ++j) TOd[a.ozoneDiffusePoints[j]] = e[j];
+    // The rest of the diffuse terms: TOd and FR are in place; Fa is the
+    // forward fraction but where a thick aerosol corrects it.
+    double* rayleighScattered = a.rayleighScattered.data();
+    for (std::size_t i = 0; i < n; ++i) rayleighScattered[i] = rayleighScatteredShare(rayleighPower[i]);
+    float* Fa = a.Fa.data();
+    for (std::size_t i = 0; i < n; ++i) Fa[i] = single[i];
+    for (const std::uint32_t i : a.thickAerosolPoints) {
+        Fa[i] = diffuseSunTerms(TOd[i], k, sun_.cosZenith, rayleighPower[i], a.aerosolDepths[i].scattering,
+                                rayleighForward[i], single[i]).Fa;
     }
 
     // Beam albedos of the ground for the sun position (the nominal and

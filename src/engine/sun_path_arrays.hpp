@@ -30,10 +30,17 @@ struct SunPathArrays {
     // plan is a few hundred bytes: reading one field of each would read the
     // whole plan).
     std::vector<AerosolDepths> aerosolDepths;
-    std::vector<GasSunPath> ozonePaths;
+    std::vector<float> aerosolPresent;  // 1 where the wavelength has aerosol, 0 elsewhere
+    std::vector<GasSunPath> ozonePaths;        // of the wavelengths where ozone absorbs along the sun's path
+    std::vector<std::uint32_t> ozonePoints;  // those wavelengths
     BeamAlbedoSweep zonalBeamSweep, localBeamSweep;
     std::vector<float> forwardA, forwardB;             // aerosol forward-fraction coefficients
-    std::vector<double> tauOzoneDiffuse, tauOzonePower;  // of the diffuse path
+    // The wavelengths with ozone on the diffuse path, with its depth and the
+    // 0.95 power of it; those where a thick aerosol corrects the forward
+    // fraction of the beam.
+    std::vector<std::uint32_t> ozoneDiffusePoints;
+    std::vector<double> ozoneDiffuseDepth, ozoneDiffusePower;
+    std::vector<std::uint32_t> thickAerosolPoints;
     // The wavelengths that have a photopic response, UV weights, a printed line.
     std::vector<std::uint32_t> photopicPoints, uvPoints, printedPoints;
     std::vector<float> photopicResponses, uvWavelengths;  // of those points, in their order
@@ -42,6 +49,9 @@ struct SunPathArrays {
     std::vector<double> singleGasDepth;
     std::vector<std::uint8_t> singleGasMass;
     std::vector<std::uint32_t> singleGasAt, approximateGasAt;  // their places in gasFactors
+    // The same of the double-precision terms whose exponentials may be approximations.
+    std::vector<double> approximateGasDepth;
+    std::vector<std::uint8_t> approximateGasMass;
     std::vector<std::uint32_t> gasAt;       // per gas term: gas × padded + wavelength, its place in gasFactors
     GasTermKinds gasKinds;
     std::vector<std::uint32_t> waterPoint;  // per water-vapour record of the plan: its wavelength

@@ -108,15 +108,18 @@ double aerosolForwardExponent(float A, float B, float cosZenith) {
 
 bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& k, double& exponent) {
     const double tauO = tauOzone;
+    if (!diffuseOzonePresent(tauO)) return false;  // no ozone: TOd = 1
     if (tauO > 2.0) {
         exponent = -static_cast<double>(k.kE) - k.kF * (tauO - 2.0);
-    } else if (tauO > 0.0) {
-        exponent = -k.kC * tauO - k.kD * tauOzonePower;
     } else {
-        return false;  // no ozone: TOd = 1
+        exponent = -k.kC * tauO - k.kD * tauOzonePower;
     }
     return true;
 }
+
+bool diffuseOzonePresent(double tauOzone) { return tauOzone > 0.0; }
+
+bool thickAerosolForward(float tauAerosolScattering) { return tauAerosolScattering > kThickAerosol; }
 
 DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float cosZenith, double tRayleighPower,
                                 float tauAerosolScattering, float FR, float Fa) {
@@ -129,13 +132,13 @@ DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& k, float 
     // 3. Rayleigh forward fraction of the sun's beam, and the scattered
     // share of the beam for step 4.
     t.FR = FR;
-    t.rayleighScattered = 1.0 - tRayleighPower;
+    t.rayleighScattered = rayleighScatteredShare(tRayleighPower);
 
     // 5., 6. Aerosol forward fraction of the sun's beam, corrected for
     // thick aerosol.
     const double tauS = tauAerosolScattering;
     float Fc = 1.0f;
-    if (tauAerosolScattering > kThickAerosol) {
+    if (thickAerosolForward(tauAerosolScattering)) {
         const float X1 = toFloat(std::fmax(1.0, 3.5 - (4.53 - 0.82 * tauS) * mu + (8.26 - 6.02 * tauS) * mu * mu));
         const double excess = tauS - static_cast<double>(kThickAerosol);
         Fc = toFloat(std::exp(-std::pow(excess / X1, static_cast<double>(k.pA))));

@@ -116,8 +116,15 @@ struct DiffuseSunTerms {
 constexpr double kRayleighScatteredExponent = 0.9;
 bool diffuseOzoneExponent(double tauOzone, double tauOzonePower, const DiffuseCoefficients& coefficients,
                           double& exponent);
+// Whether it sets one (whatever the coefficients).
+bool diffuseOzonePresent(double tauOzone);
 DiffuseSunTerms diffuseSunTerms(double TOd, const DiffuseCoefficients& coefficients, float cosZenith,
                                 double tRayleighPower, float tauAerosolScattering, float FR, float Fa);
+// Its parts for a sweep over a pass: the scattered share of the beam, and
+// whether the aerosol is thick enough for Fa to be corrected (elsewhere Fa
+// and, always, TOd and FR are those given).
+inline double rayleighScatteredShare(double tRayleighPower) { return 1.0 - tRayleighPower; }
+bool thickAerosolForward(float tauAerosolScattering);
 
 // The scattered light of a wavelength, by lanes (see numerics/lanes.hpp).
 template <class L>

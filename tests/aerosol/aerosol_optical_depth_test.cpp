@@ -76,6 +76,28 @@ TEST(AerosolOpticalDepth, TransmittancesOfTheSunsPath) {
     EXPECT_NEAR(far.absorption, 2.0611536e-9, 1e-15);
 }
 
+TEST(AerosolOpticalDepth, AbsorptionsOfAWholePass) {
+    // Eight wavelengths: with aerosol, without (1 whatever the
+    // transmittances), and one whose scattering transmittance underflowed,
+    // which the array form reports and leaves to the one-wavelength form.
+    const float present[8] = {1, 1, 0, 1, 1, 0, 1, 1};
+    const float tS[8] = {0.6992620f, 0.5f, 0.3f, 1.0f, 1e-30f, 0.0f, 0.999f, 0.25f};
+    const float tT[8] = {0.6720130f, 0.125f, 0.2f, 1.0f, 3e-38f, 0.0f, 0.997f, 0.2f};
+    float out[8];
+    EXPECT_FALSE(aerosolAbsorptions(present, tS, tT, out, 4));
+    EXPECT_FALSE(aerosolAbsorptions(present + 4, tS + 4, tT + 4, out + 4, 4));
+    const AerosolDepths d{true, 0.2f, 0.1f};
+    for (int i = 0; i < 8; ++i) {
+        const float expected = present[i] != 0 ? aerosolAbsorption(d, tS[i], tT[i], 2.0f) : 1.0f;
+        EXPECT_EQ(out[i], expected) << i;
+    }
+    EXPECT_EQ(out[1], 0.25f);
+    const float underflowed[4] = {0.5f, 0.0f, 0.0f, 0.25f};
+    EXPECT_TRUE(aerosolAbsorptions(present, underflowed, tT, out, 4));
+    const float absent[4] = {1, 0, 0, 1};
+    EXPECT_FALSE(aerosolAbsorptions(absent, underflowed, tT, out, 4));  // the zeros lie where there is no aerosol
+}
+
 TEST(AerosolOpticalDepth, NoAerosolWithBetaZeroOrBelow) {
     for (float beta : {0.0f, -0.05f}) {
         AerosolState a;

@@ -255,6 +255,30 @@ TEST(GasTransmittances, OzoneInfraredEntersTheTransmittanceOnly) {
     EXPECT_NEAR(p.tauOzone, 9.999999776482583e-05, 1e-18);  // Δu k
 }
 
+TEST(GasTransmittances, OzoneOnTheSunsPathWhereABandOrALayerIs) {
+    // A pass skips the wavelengths without ozone: there the transmittance
+    // is 1 and the depth 0 whatever the masses.
+    AbsorptionRecords uv, ir;
+    uv.o3Uv = {true, 4e-19f, 0.1f, 0.05f};
+    ir.o3Ir = {true, 0.02};
+    GasColumns layer;
+    layer.pollutionIncrement[static_cast<std::size_t>(Pollutant::O3)] = 0.005f;
+    std::vector<GasSunTerm> terms;
+    EXPECT_TRUE(ozoneOnSunPath(compileSunPath(gasOpticalDepths(344.5f, uv, site(), GasColumns{}, 1), terms)));
+    EXPECT_TRUE(ozoneOnSunPath(compileSunPath(gasOpticalDepths(2500, ir, site(), GasColumns{}, 1), terms)));
+    EXPECT_TRUE(ozoneOnSunPath(compileSunPath(gasOpticalDepths(344.5f, uv, site(), layer, 0), terms)));
+    const GasSunPath none = compileSunPath(GasOpticalDepths{}, terms);
+    EXPECT_FALSE(ozoneOnSunPath(none));
+    for (const float m : {1.0f, 2.2f, 38.0f}) {
+        SunGeometry sun = distinctMasses();
+        sun.massOzone = m;
+        sun.massPollution = m;
+        const SunPathOzone o = sunPathOzone(none, gasMasses(sun));
+        EXPECT_EQ(o.tOzone, 1.0);
+        EXPECT_EQ(o.tauOzone, 0.0);
+    }
+}
+
 TEST(GasTransmittances, ColumnsAndTemperaturesOfTheStandardPairs) {
     AbsorptionRecords r;
     r.so2Uv = {true, 5e-19f, 2e-22f};
