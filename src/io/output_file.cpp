@@ -23,6 +23,8 @@ constexpr off_t kMostPiece = 1 << 20;
 std::size_t piece(off_t written) { return static_cast<std::size_t>(std::clamp(written, kLeastPiece, kMostPiece)); }
 // The buffer grows by at least this much at a time.
 constexpr std::size_t kGrowth = 1 << 16;
+// The pieces of a file's first quarter megabyte are at most that large.
+constexpr off_t kFirstPieces = kMostPiece / 4;
 // Disk space is held for what is buffered, the stop marker and the records
 // of the next step, so that a file system that fills up still takes every
 // file's buffered records and its marker.
@@ -81,10 +83,15 @@ void OutputFile::create(const std::filesystem::path& path, std::string name) {
     writtenCall_ = kStep;
     // A disk too full for this is seen at the first step.
     reserve(kMarkerRoom + 2 * kStep, kMarkerRoom);
-    // Room for the largest piece and the lines after it, taken at once: the
-    // buffer is never moved as it grows (the memory is only used as the
-    // buffer fills).
-    buffer_.reserve(static_cast<std::size_t>(kMostPiece) + 4 * kGrowth);
+    // Room for the pieces of a file's first quarter megabyte and the lines
+    // after them; a larger file takes the room of the largest piece once,
+    // at a flush (see roomForPieces).  The buffer is not moved as it grows,
+    // and a small file's buffer spreads over no more memory than it needs.
+    buffer_.reserve(static_cast<std::size_t>(kFirstPieces) + 4 * kGrowth);
+}
+
+void OutputFile::roomForPieces() {
+    if (written_ >= kFirstPieces) buffer_.reserve(static_cast<std::size_t>(kMostPiece) + 4 * kGrowth);
 }
 
 int OutputFile::reserve(off_t wanted, off_t needed) {
@@ -225,6 +232,7 @@ void OutputFile::flush() {
         throw InputOutputFailure("cannot write to \"" + name_ + "\": " + reason(error));
     }
     discardPending();
+    roomForPieces();
     nextCall();
 }
 

@@ -61,6 +61,9 @@ private:
     // Sets the amount buffered at which the lines written in place next
     // call written(): where it would flush or hold more space.
     void nextCall();
+    // After a flush: the buffer's room for the largest piece, once the file
+    // has grown past the size of its first pieces.
+    void roomForPieces();
 
     std::FILE* file_ = nullptr;
     bool inMemory_ = false;
