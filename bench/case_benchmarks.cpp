@@ -204,8 +204,15 @@ BENCHMARK(BM_TableAndSpreadsheetOverCase)->UseManualTime()->Unit(benchmark::kMil
 void BM_CaseTableAndSpreadsheet(benchmark::State& state) { perCase(state, kTableAndSpreadsheet); }
 BENCHMARK(BM_CaseTableAndSpreadsheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
+// The file system settled first: the benchmarks before this one wrote and
+// removed some hundred megabytes, and until the journal has taken those
+// removals, creating and extending files waits on it (several ms a run on
+// ext4), which no single run of the program meets.
+void settleFileSystem() { ::sync(); }
+
 void BM_WholeProcessOneCase(benchmark::State& state) {
     const RunDirectory dir;
+    settleFileSystem();
     const std::string deck = readText(fs::path(TELVAN_SOURCE_DIR) / "tests/golden/decks/01-reference-am15.inp");
     for (auto _ : state) state.SetIterationTime(dir.runProcess(deck, RunDirectory::Spawn::Time).first);
 }
@@ -213,6 +220,7 @@ BENCHMARK(BM_WholeProcessOneCase)->UseManualTime()->Unit(benchmark::kMillisecond
 
 void BM_PeakMemory10000Cases(benchmark::State& state) {
     const RunDirectory dir;
+    settleFileSystem();
     const std::string deck = referenceDeck(kNoOutput, 10000);
     long peak = 0;
     for (auto _ : state) {
