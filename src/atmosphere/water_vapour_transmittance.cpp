@@ -286,22 +286,20 @@ bool WaterVapourSweep::sweepable(const WaterVapourRecord& r, const WaterVapourIn
     return known(r.massForm) && (!v.jointPossible || known(r.jointForm)) && !v.pressureFollowsPath;
 }
 
+std::array<std::vector<double>*, 15> WaterVapourSweep::arrays() {
+    return {&massForm_,        &massLinear_,       &massQuadratic_,      &massDenominator_, &jointPossible_,
+            &jointForm_,       &jointLinear_,      &jointQuadratic_,     &jointDenominator_, &amountRatio_,
+            &amountCorrection_, &pressureCorrection_, &waterCoefficient_, &diffusePlain_,     &diffuseJoint_};
+}
+
 void WaterVapourSweep::clear() {
-    for (auto* a : {&massForm_, &massLinear_, &massQuadratic_, &massDenominator_, &jointPossible_, &jointForm_, &jointLinear_,
-                    &jointQuadratic_, &jointDenominator_, &amountRatio_, &amountCorrection_, &pressureCorrection_,
-                    &waterCoefficient_, &diffusePlain_, &diffuseJoint_}) {
-        a->clear();
-    }
+    for (auto* a : arrays()) a->clear();
     count_ = 0;
 }
 
 void WaterVapourSweep::pad() {
     const std::size_t padded = (count_ + lanes::kWidth - 1) / lanes::kWidth * lanes::kWidth;
-    for (auto* a : {&massForm_, &massLinear_, &massQuadratic_, &massDenominator_, &jointPossible_, &jointForm_, &jointLinear_,
-                    &jointQuadratic_, &jointDenominator_, &amountRatio_, &amountCorrection_, &pressureCorrection_,
-                    &waterCoefficient_, &diffusePlain_, &diffuseJoint_}) {
-        a->resize(padded, 0.0);
-    }
+    for (auto* a : arrays()) a->resize(padded, 0.0);
 }
 
 void WaterVapourSweep::add(const WaterVapourRecord& r, const WaterVapourInvariants& v) {

@@ -4,6 +4,7 @@
 // corrections for the actual amount, mass and pressure.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -97,6 +98,9 @@ public:
                  double* opticalDepth, double* diffuse) const;
 
 private:
+    // Every array of the records, for what is done to all alike.
+    std::array<std::vector<double>*, 15> arrays();
+
     std::size_t count_ = 0;
     std::vector<double> massForm_, massLinear_, massQuadratic_, massDenominator_;
     std::vector<double> jointPossible_, jointForm_, jointLinear_, jointQuadratic_, jointDenominator_;
